@@ -1,0 +1,212 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "engine/ParameterRamp.h"
+#include "engine/ProcessingMode.h"
+#include "engine/TransferCurve.h"
+
+/*  The compressor engine: every setting the listeners hand over, the ramps, the side-chain
+    filters, the detection state, the look-ahead delay and the meter points, and the routines
+    that process one block in place.
+
+    Threads:
+    - processBlock, processInactive, reset, the routines and everything they touch run on the
+      audio thread only (reset and prepare may also run on the host's thread while no block is
+      being processed, as the plug-in API guarantees).
+    - Settings (the atomics below with their change flags) are written by the listeners on any
+      setting thread: value first, then the setting's own flag, then the summary flag.
+    - prepare runs on the host's preparing thread while no block runs.
+    The block path takes no lock and allocates nothing; prepare sizes every container.
+*/
+class CompressorEngine
+{
+public:
+    CompressorEngine();
+
+    using ModeBlockRoutine = void (CompressorEngine::*) (juce::AudioBuffer<float>& buffer);
+    using LinkedGainRoutine = void (CompressorEngine::*) (juce::AudioBuffer<float>& buffer, int sample);
+    using ChannelDetectRoutine = float (CompressorEngine::*) (juce::AudioBuffer<float>& buffer, int channel, int sample);
+
+    //==============================================================================
+    // Host-facing entry points
+
+    /** Sizes the look-ahead storage for a new rate and clears it. Host's preparing thread.
+        Raises every rate-derived change flag so the next active block takes each setting over
+        at the new rate. */
+    void prepare (double sampleRate, int processedChannels, int outputChannels);
+
+    /** One block in place. `buffer` holds the main channels; `mainKey` and `sideChainKey` are
+        views of the main input and of the side-chain bus (0 channels when absent). Audio thread. */
+    void processBlock (juce::AudioBuffer<float>& buffer,
+                       const juce::AudioBuffer<float>& mainKey,
+                       const juce::AudioBuffer<float>& sideChainKey) noexcept;
+
+    /** The host's bypass: the inactive path, so look-ahead modes stay aligned with the latency. Audio thread. */
+    void processBypassed (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Clears delay lines, gain rings, segment queues, follower and filter states (transport stop).
+        Audio or host thread, never during a block. */
+    void reset() noexcept;
+
+    //==============================================================================
+    // Setting side (any thread)
+
+    /** Computes `processingMode` from the switches and raises `modeChanged`. */
+    void updateProcessingMode() noexcept;
+
+    /** Stores the input-slider mode and recomputes the two input-gain settings. */
+    void setInputSliderMode (const bool& on) noexcept;
+
+    /** Recomputes the two input-gain settings from `inputGain`, `inputSliderMode` and `keySource`,
+        and ramps to them while the plug-in is on. */
+    void updateInputGainSettings() noexcept;
+
+    //==============================================================================
+    // Processing mode and routines
+    std::atomic<int> processingMode { leftRight };
+    std::atomic<bool> modeChanged { false };
+    ModeBlockRoutine modeBlockRoutine;
+    LinkedGainRoutine linkedGainRoutine;
+    ChannelDetectRoutine channelDetectRoutine;
+    /** The mode whose routines are installed (audio thread). */
+    int activeMode = leftRight;
+
+    // Switches
+    std::atomic<bool> auditionOn { false };
+    std::atomic<bool> lookAheadOn { false };
+    std::atomic<int> midSideOn { 0 };
+    std::atomic<bool> feedbackOn { false };
+    std::atomic<bool> channelsLinked { false };
+    std::atomic<int> keySource { 0 };
+    int keyBus = 0;
+    bool gainsDeferred = false;
+    std::atomic<bool> inputSliderMode { false };
+    std::atomic<bool> inputMeterShowsKey { false };
+    std::atomic<bool> filterOn { false };
+
+    // Channel counts (prepare)
+    int processedChannels = 0;
+    int keyChannels = 0;
+    int outputChannels = 0;
+    double sampleRate = 0.0;
+
+    // Gains, ramps, on/off
+    std::atomic<float> inputGain { 0.0f };
+    ParameterRamp audioInputGainRamp, detectorGainRamp;
+    std::atomic<float> audioInputGainSetting { 0.0f }, detectorGainSetting { 0.0f };
+    ParameterRamp makeupRamp;
+    std::atomic<float> makeupGain { 0.0f };
+    ParameterRamp masterRamp;
+    std::atomic<float> masterGain { 0.0f };
+    ParameterRamp balanceRamp;
+    std::array<float, 2> balanceExponents { 1.0f, 1.0f };
+    std::array<float, 2> keyWeights { 1.0f, 1.0f };
+    std::atomic<float> thresholdDb { 0.0f };
+    ParameterRamp thresholdRamp;
+    std::atomic<float> ratio { 0.0f };
+    WetDryRamp wetDryRamp;
+    std::atomic<float> wetSetting { 0.0f }, drySetting { 0.0f };
+    std::atomic<bool> pluginOn { false };
+    std::atomic<bool> processingActive { false };
+    std::atomic<bool> onOffTransitionRequest { false };
+    bool transitionRunning = false;
+    /** Lane flags in the order audio input gain, detector gain, makeup, wet/dry, master. */
+    std::array<bool, 5> transitionLanes {};
+    std::atomic<bool> parametersChanged { false };
+    bool rampsRunning = false;
+
+    /** Starts the ramps whose targets changed; audio thread, once per block. */
+    void startParameterRamps (const float& blockSize) noexcept;
+    /** Steps every running ramp by one sample; audio thread. */
+    void advanceParameterRamps() noexcept;
+
+    // Side-chain filter
+    std::atomic<float> filterFrequency { 15.0f };
+    std::atomic<int> filterType { 0 };
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using FilterPair = std::array<Filter, 2>;
+    FilterPair highPassFilters, lowPassFilters, bandPassFilters;
+    FilterPair* activeFilters = &highPassFilters;
+    std::atomic<bool> filterChanged { false };
+
+    // Detector settings handed to the follower
+    std::atomic<bool> detectorSettingsChanged { false };
+    std::atomic<float> attackMs { 10.0f }, releaseMs { 250.0f }, holdMs { 0.0f };
+    std::atomic<int> followerMode { 1 };
+    std::atomic<bool> autoRelease { false };
+    std::atomic<float> diode { 0.0f };
+    std::atomic<bool> followerChanged { false }, attackChanged { false }, releaseChanged { false },
+                      holdChanged { false }, diodeChanged { false }, autoReleaseChanged { false };
+
+    /** The curve every routine uses. Its settings may be stored from any thread; the audio
+        thread alone derives the rest (see TransferCurve). */
+    TransferCurve dspCurve;
+
+    // Detection state
+    std::array<float, 2> levels { 0.0f, 0.0f };
+    std::array<float, 2> gains { 1.0f, 1.0f };
+    float linkedGain = 1.0f;
+    std::array<float, 2> nextGains { 1.0f, 1.0f };
+    std::array<float*, 2> gainSlots { &gains[0], &gains[1] };
+    float linkedPeak = 0.0f;
+    float midSample = 0.0f, sideSample = 0.0f, wetMid = 0.0f, wetSide = 0.0f;
+
+    // The key of the current block (a view over the block's own channel pointers).
+    const juce::AudioBuffer<float>* keyBuffer = nullptr;
+
+    //==============================================================================
+    // Routines of the plain modes
+    void processLeftRight (juce::AudioBuffer<float>& buffer);
+    void processLeftRightAudition (juce::AudioBuffer<float>& buffer);
+    void processMidSide (juce::AudioBuffer<float>& buffer);
+    void processMidSideAudition (juce::AudioBuffer<float>& buffer);
+
+    void computeLinkedGainNone (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainLeftRight (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainLeftRightFeedback (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainMidSide (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainMidSideFeedback (juce::AudioBuffer<float>& buffer, int sample);
+
+    float detectLeftRight (juce::AudioBuffer<float>& buffer, int channel, int sample);
+    float detectLeftRightFeedback (juce::AudioBuffer<float>& buffer, int channel, int sample);
+    float readInputSample (juce::AudioBuffer<float>& buffer, int channel, int sample);
+    float detectMidSide (juce::AudioBuffer<float>& buffer, int channel, int sample);
+    float detectMidSideFeedback (juce::AudioBuffer<float>& buffer, int channel, int sample);
+    float detectNone (juce::AudioBuffer<float>& buffer, int channel, int sample);
+
+    // Routines of the look-ahead modes
+    void processLeftRightLookAhead (juce::AudioBuffer<float>& buffer);
+    void processLeftRightLookAheadAudition (juce::AudioBuffer<float>& buffer);
+    void processMidSideLookAhead (juce::AudioBuffer<float>& buffer);
+    void processMidSideLookAheadAudition (juce::AudioBuffer<float>& buffer);
+
+    void computeLinkedGainLeftRightLookAhead (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainLeftRightLookAheadFeedback (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample);
+    void computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<float>& buffer, int sample);
+
+    /** Sets the three routine members from `processingMode` and the switches; audio thread. */
+    void selectModeRoutines() noexcept;
+
+    //==============================================================================
+    // Look-ahead (sized by prepare)
+    std::atomic<int> delayLength { 0 };
+    std::atomic<float> lookAheadMs { 0.0f };
+    std::atomic<bool> lookAheadChanged { false };
+    int lookAheadTarget = 1;
+    float lookAheadPosition = 1.0f;
+    int lookAheadSamples = 1;
+    float lookAheadStep = 0.0f;
+    bool lookAheadRampActive = false;
+    int lookAheadRemainingSteps = 0;
+    RampEndTest lookAheadEndTest = isAtOrAbove;
+
+    /** Lowers the gain ring ahead of a falling gain and takes the due gain of channel c. */
+    void rampLookAheadGain (const int& channel) noexcept;
+};
