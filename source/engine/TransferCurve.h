@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/EnvelopeFollower.h"
+#include "engine/LevelScale.h"
+
+#include <algorithm>
+#include <atomic>
+
+/** The compressor's static characteristic on the normalised 96 dB level scale (LevelScale.h):
+    below the knee y = n (gain 1), above it y = T + (n - T) / r, joined by a parabola centred on the
+    threshold T. It owns the envelope follower and combines the two into the gain of one channel.
+
+    Threads. A curve belongs to one thread, its owner: the audio thread for the engine's curve, the
+    message thread for the graph's.
+    - Any thread may call setThreshold, setRatio and setKnee; they store the setting and raise
+      settingsChanged.
+    - Only the owner calls applyPendingSettings, rampThreshold, the update operations, getGain and
+      computeGain, and only the owner touches followerMode, the derived fields and the follower
+      (except its holdSamples).
+    The owner is thus the single writer of the derived fields, so they never mix two settings for
+    longer than until the next applyPendingSettings. */
+struct TransferCurve
+{
+    //==============================================================================
+    /** The threshold on the normalised scale, (-96 - dB) / -96; any thread. A NaN is refused, as it
+        would turn every gain into NaN. */
+    void setThreshold (float normalisedThreshold) noexcept;
+
+    /** Compression ratio; magnitudes above 999 limit; any thread. A NaN is refused. */
+    void setRatio (float newRatio) noexcept;
+
+    /** The knee control value (0 to 1.92); any thread. A NaN is refused. */
+    void setKnee (float newKnee) noexcept;
+
+    /** Owner thread (for the engine's curve: at the start of every block). When a setting changed
+        since the last call, recomputes the derived fields: updateRatio, kneeWidth = kneeScale x knee,
+        updateThresholdAndKnee. */
+    void applyPendingSettings() noexcept;
+
+    /** Owner thread, once per sample while the threshold ramps: stores the threshold and recomputes
+        the derived fields as applyPendingSettings does. */
+    void rampThreshold (const float& normalisedThreshold) noexcept;
+
+    //==============================================================================
+    /** The static gain for one linear level; never above 1. A NaN level gives 1. Owner thread. */
+    float getGain (const float& level) const noexcept
+    {
+        const float n = toNormalisedLevel (level);
+        float y;
+
+        if (level > kneeLowLevel && level < kneeHighLevel)
+            y = (kneeA * n * n + kneeB * n) + kneeC;
+        else if (level >= kneeHighLevel)
+            y = slope * n + intercept;
+        else
+            return 1.0f;
+
+        // Levels below the floor take the knee at n = 0, which can lie above them: never boost.
+        return std::min (fromNormalisedLevel (y) / level, 1.0f);
+    }
+
+    /** The ratio terms, after ratio or threshold changed. Owner thread. */
+    void updateRatio() noexcept;
+
+    /** Line, knee points and knee parabola, after threshold, ratio or kneeWidth changed. Owner thread. */
+    void updateThresholdAndKnee() noexcept;
+
+    /** The knee parabola alone; called by updateThresholdAndKnee. Owner thread. */
+    void updateKneeCoefficients() noexcept;
+
+    /** The gain of one channel (0 or 1) for one sample, curve and follower in the order of
+        followerMode. Owner thread. */
+    float computeGain (const float& level, const int& channel) noexcept
+    {
+        if (followerMode == 0)
+            return getGain (follower.followLevel (level, channel));
+
+        return follower.followGain (getGain (level), channel);
+    }
+
+    //==============================================================================
+    /** 0: follow the level, then apply the curve; 1: apply the curve, then follow the gain. Owner thread. */
+    int followerMode = 1;
+
+    // Settings, stored from any thread.
+    std::atomic<float> threshold { 1.0f };
+    std::atomic<float> ratio { 1.0f };
+    std::atomic<float> knee { 0.0f };
+
+    /** Raised after a setting was stored; consumed by applyPendingSettings. Starts raised, so that the
+        first call derives the curve of the initial settings (gain 1) instead of using zeroed fields. */
+    std::atomic<bool> settingsChanged { true };
+
+    // Derived fields, owner thread only.
+    float kneeWidth = 0.0f;
+    float vertexN = 0.0f;
+    float vertexY = 0.0f;
+    float hardKneeThreshold = 0.0f;
+    float kneeStartIn = 0.0f;
+    float kneeStartOut = 0.0f;
+    float kneeEndIn = 0.0f;
+    float kneeEndOut = 0.0f;
+    float kneeLowLevel = 0.0f;
+    float kneeHighLevel = 0.0f;
+    float invRatio = 0.0f;
+    float ratioTerm = 0.0f;
+    float kneeA = 0.0f;
+    float kneeB = 0.0f;
+    float kneeC = 0.0f;
+    float kneeScale = 0.0f;
+    float slope = 0.0f;
+    float intercept = 0.0f;
+
+    EnvelopeFollower follower;
+
+private:
+    void deriveFromSettings() noexcept;
+};
