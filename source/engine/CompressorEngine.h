@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "engine/MeterFeed.h"
 #include "engine/ParameterRamp.h"
 #include "engine/ProcessingMode.h"
 #include "engine/TransferCurve.h"
@@ -159,6 +160,57 @@ public:
 
     // The key of the current block (a view over the block's own channel pointers).
     const juce::AudioBuffer<float>* keyBuffer = nullptr;
+
+    //==============================================================================
+    // Meter feed: the frame FIFOs the editor's meters read. They live here, not in the meter
+    // components, so the audio thread never writes into memory that a closing editor frees.
+    MeterFeed meterFeed;
+    /** The last point handed to each channel's meter; audio thread. */
+    std::array<MeterPoint, 2> meterPoints {};
+    /** The points of the current sample folded over the channels; audio thread. */
+    MeterPoint levelHistoryPoint;
+
+    /** True while the editor's level meters take points (the routines push only then). */
+    bool levelMetersOn() const noexcept { return meterFeed.levelMetersEnabled.load (std::memory_order_relaxed); }
+
+    /** Hands a channel's point of the current sample to its meter and, while the level history is
+        on, folds it into `levelHistoryPoint`. Audio thread, while levelMetersOn(). */
+    void pushMeterPoint (int channel, const MeterPoint& point) noexcept;
+
+    /** After the last channel of a sample: pushes `levelHistoryPoint` to the level history while
+        it is on, and resets it to (0, 0, 1). Audio thread, while levelMetersOn(). */
+    void pushHistoryFold() noexcept;
+
+    //==============================================================================
+    // Helpers of the plain-mode routines (audio thread)
+
+    /** The flags the routines read once per block. */
+    struct RoutineFlags
+    {
+        bool filterOn = false;
+        bool inputMeterShowsKey = false;
+        bool linked = false;
+        bool metersOn = false;
+    };
+    RoutineFlags routineFlags;
+    void takeRoutineFlags() noexcept;
+
+    /** The key of channel c at a sample: key channel (c mod keyChannels), passed through the
+        channel's side-chain filter while the filter is on. */
+    float keySampleOfChannel (int channel, int sample) noexcept;
+    /** Key channel k itself (k below 2), through filter k while the filter is on. */
+    float keySampleOfKeyChannel (int keyChannel, int sample) noexcept;
+    /** The meter hand-over of one channel's output sample (pushes the history after the last channel). */
+    void handOverMeterPoint (int channel, const MeterPoint& point) noexcept;
+    /** g raised to a balance exponent: 1 for the exponent 0, 0 for a gain of 0 or less. */
+    static float balancedGain (float gain, float logGain, float exponent) noexcept;
+    /** The half-scaled key levels of channels 0 and 1 and the unhalved input sums of one sample,
+        as the mid/side detectors read them. */
+    struct MidSideInputs
+    {
+        float level0 = 0.0f, level1 = 0.0f, mid = 0.0f, side = 0.0f;
+    };
+    MidSideInputs readMidSideInputs (const juce::AudioBuffer<float>& buffer, int sample) noexcept;
 
     //==============================================================================
     // Routines of the plain modes

@@ -87,9 +87,11 @@ public:
     /** The open editor's level meters and level history (non-owning; the components clear these
         before they go). */
     std::atomic<juce::Component*> levelMeters { nullptr };
-    std::atomic<bool> levelMetersEnabled { false };
     std::atomic<juce::Component*> levelHistory { nullptr };
-    std::atomic<bool> levelHistoryEnabled { false };
+    /** The meters' enable flags; they live with the frame FIFOs in `engine.meterFeed`, which the
+        meters read on the message thread. */
+    std::atomic<bool>& levelMetersEnabled = engine.meterFeed.levelMetersEnabled;
+    std::atomic<bool>& levelHistoryEnabled = engine.meterFeed.levelHistoryEnabled;
 
     // Editor bookkeeping kept here so that it outlives the editor (message thread)
     bool showingB = false;
