@@ -261,4 +261,74 @@ public:
 
     /** Lowers the gain ring ahead of a falling gain and takes the due gain of channel c. */
     void rampLookAheadGain (const int& channel) noexcept;
+
+    //==============================================================================
+    // Block driver, ramps and side-chain filters (audio thread unless said otherwise)
+
+    /** Indices of `transitionLanes`. */
+    enum TransitionLane : size_t
+    {
+        audioInputLane = 0,
+        detectorLane,
+        makeupLane,
+        wetDryLane,
+        masterLane
+    };
+
+    /** The block while processing is inactive: the audio as it came in, or delayed by the
+        look-ahead length in the look-ahead modes. */
+    void processInactive (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Clears the output channels that no processed channel writes. */
+    void clearUnprocessedOutputs (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** Hands the pending detector settings to dspCurve's follower, in their fixed order. */
+    void takeOverDetectorSettings() noexcept;
+
+    /** The balance exponents and key weights of a balance of `balanceDb` dB (-96 to 96). */
+    void updateBalanceTerms (float balanceDb) noexcept;
+
+    /** The look-ahead in samples for `milliseconds` at `rate`, within [1, length - 1]; 1 when the
+        product is not finite. Any thread. */
+    static int lookAheadTargetFor (double milliseconds, double rate, int length) noexcept;
+
+    /** Second-order filter coefficients b0 b1 b2 a0 a1 a2, assigned to the filters in place. */
+    using FilterDesign = std::array<float, 6>;
+
+    /** The design of `type` (0 high-pass, 1 band-pass, 2 low-pass) at `frequency` (kept strictly
+        below half the rate) and `q`. Any thread. */
+    static FilterDesign makeFilterDesign (int type, double rate, float frequency, float q) noexcept;
+
+    /** The constructor's stand-in designs for 48 kHz, all second order (constructor only). */
+    void installPlaceholderFilters();
+
+    /** Recomputes the coefficients of all six filters for `filterFrequency` at `sampleRate`, in
+        place: nothing is allocated and the states are kept. */
+    void rebuildSideChainFilters() noexcept;
+
+    /** The pair of a filter type; another value keeps the active pair. */
+    FilterPair* filterPairForType (int type) noexcept;
+
+    /** Zeroes NaN and decayed states of the active pair. */
+    void cleanActiveFilterStates() noexcept;
+
+    /** Zeroes the states of all six filters. */
+    void resetFilterStates() noexcept;
+
+    //==============================================================================
+    // Look-ahead storage, defined with the look-ahead routines
+
+    /** Sizes delay lines, gain rings and segment queues to `length` slots and clears them as
+        clearLookAhead does. Host's preparing thread (prepare only). */
+    void prepareLookAhead (int length);
+
+    /** Delay lines 0, gain rings 1, segment queues and counts empty, write and look-ahead indices
+        and offsets 0, due gains 1. No allocation. */
+    void clearLookAhead() noexcept;
+
+    /** The inactive path of the look-ahead modes: each processed channel's audio leaves through its
+        delay line (the input of `delayLength` samples ago); the key line takes the active filter's
+        response to 0 (when the filter is on, else 0) times the current detector gain; indices move
+        on, the gain ring and the segment queues stand still. */
+    void delayInactive (juce::AudioBuffer<float>& buffer) noexcept;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 
 /** value >= target; false when either side is NaN. */
 inline bool isAtOrAbove (const float& value, const float& target) noexcept { return value >= target; }
@@ -11,7 +12,11 @@ inline bool isAtOrBelow (const float& value, const float& target) noexcept { ret
 using RampEndTest = bool (*) (const float&, const float&);
 
 /** One smoothed engine value. `target` and `restartRequested` are written by setting threads;
-    everything else belongs to the audio thread. */
+    everything else belongs to the audio thread.
+
+    A run lasts a fixed number of samples (twice the block in which it starts) and lands exactly on
+    its target: besides the end test it counts the steps left, because a step below half an ulp of
+    `current` would never reach the target. */
 struct ParameterRamp
 {
     std::atomic<float> target { 0.0f };
@@ -22,6 +27,47 @@ struct ParameterRamp
     int remainingSteps = 0;
     std::atomic<bool> restartRequested { false };
     RampEndTest endTest = isAtOrAbove;
+    /** The target the present run lands on, read once when it starts (audio thread). */
+    float endValue = 0.0f;
+
+    /** Starts a run of `steps` samples (at least 1) from `current` toward `target`. Audio thread.
+        Returns true when the value moves, so that the caller sets its flag; a step of exactly 0
+        leaves the caller's flag as it was. A non-finite target is refused. */
+    bool start (int steps) noexcept
+    {
+        const float t = target.load (std::memory_order_relaxed);
+
+        if (! std::isfinite (t))
+            return false;
+
+        const float s = (t - current) / (float) steps;
+        endValue = t;
+        step = s;
+        remainingSteps = steps;
+
+        if (s == 0.0f || ! std::isfinite (s))
+        {
+            // Nothing to ramp (or a difference too small or too large for a step): land at once.
+            current = t;
+            step = 0.0f;
+            return false;
+        }
+
+        endTest = s < 0.0f ? isAtOrBelow : isAtOrAbove;
+        return true;
+    }
+
+    /** One sample of the run; clears `flag` when the run lands. Audio thread. */
+    void advance (bool& flag) noexcept
+    {
+        current += step;
+
+        if (--remainingSteps <= 0 || endTest (current, endValue))
+        {
+            current = endValue;
+            flag = false;
+        }
+    }
 };
 
 /** The wet and dry fractions, ramped together: while it steps, dry follows as 1 - wet. */
@@ -36,4 +82,48 @@ struct WetDryRamp
     int remainingSteps = 0;
     std::atomic<bool> restartRequested { false };
     RampEndTest endTest = isAtOrAbove;
+    /** The targets the present run lands on (audio thread). */
+    float wetEnd = 0.0f;
+    float dryEnd = 1.0f;
+
+    /** As ParameterRamp::start, for `wet`; `dry` lands on its own target. */
+    bool start (int steps) noexcept
+    {
+        const float w = wetTarget.load (std::memory_order_relaxed);
+        const float d = dryTarget.load (std::memory_order_relaxed);
+
+        if (! std::isfinite (w) || ! std::isfinite (d))
+            return false;
+
+        const float s = (w - wet) / (float) steps;
+        wetEnd = w;
+        dryEnd = d;
+        step = s;
+        remainingSteps = steps;
+
+        if (s == 0.0f || ! std::isfinite (s))
+        {
+            wet = w;
+            dry = d;
+            step = 0.0f;
+            return false;
+        }
+
+        endTest = s < 0.0f ? isAtOrBelow : isAtOrAbove;
+        return true;
+    }
+
+    /** One sample of the run; clears `flag` when the run lands. Audio thread. */
+    void advance (bool& flag) noexcept
+    {
+        wet += step;
+        dry = 1.0f - wet;
+
+        if (--remainingSteps <= 0 || endTest (wet, wetEnd))
+        {
+            wet = wetEnd;
+            dry = dryEnd;
+            flag = false;
+        }
+    }
 };
