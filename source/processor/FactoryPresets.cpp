@@ -200,14 +200,19 @@ namespace
             root.setAttribute (StateIDs::MONITOR_SPEED_ID, "35.3");
         }
 
-        const bool swapped = p.layout != Layout::standard;
-
         for (size_t i = 0; i < dryWetIndex; ++i)
             addParam (root, parameterOrder[i], p.values[i]);
 
-        const size_t last[] = { swapped ? onOffIndex : dryWetIndex, swapped ? dryWetIndex : onOffIndex };
-        for (auto i : last)
-            addParam (root, parameterOrder[i], p.values[i]);
+        if (p.layout == Layout::standard)
+        {
+            addParam (root, parameterOrder[dryWetIndex], p.values[dryWetIndex]);
+            addParam (root, parameterOrder[onOffIndex], p.values[onOffIndex]);
+        }
+        else
+        {
+            addParam (root, parameterOrder[onOffIndex], p.values[onOffIndex]);
+            addParam (root, parameterOrder[dryWetIndex], p.values[dryWetIndex]);
+        }
 
         if (p.layout == Layout::onOffBeforeDryWetPlusFeedbackAndMaster)
         {
