@@ -103,7 +103,10 @@ namespace
         configure (p, o);
 
         if (o.meters)
-            p.setMeterReaderForBenchmark (true);
+        {
+            p.levelMetersEnabled.store (true);
+            p.levelHistoryEnabled.store (true);
+        }
 
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
@@ -134,7 +137,14 @@ namespace
             worstBlockNs = std::max (worstBlockNs, ns);
 
             if (o.meters)
-                p.consumeMetersForBenchmark();
+            {
+                // A reader on the display's pace takes what is due: about one frame per block.
+                auto& feed = p.engine.meterFeed;
+                for (int c = 0; c < 2; ++c)
+                    benchmark::DoNotOptimize (feed.takeMeterFrame (c, 1));
+                while (feed.getHistoryFifo().getPendingFrames() > 0)
+                    benchmark::DoNotOptimize (feed.getHistoryFifo().takeFrame());
+            }
 
             benchmark::DoNotOptimize (block.getReadPointer (0));
             position += blockSize;
@@ -142,7 +152,7 @@ namespace
         }
 
         const double frames = (double) state.iterations() * blockSize;
-        state.counters["ns_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
         state.counters["worst_block_us"] = worstBlockNs / 1000.0;
         state.counters["worst_block_budget_pct"] = 100.0 * worstBlockNs / (1.0e9 * blockSize / rate);
