@@ -4,6 +4,7 @@
 #include "processor/FactoryPresets.h"
 #include "processor/OptionsFile.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateCopy.h"
 
 #include <array>
 #include <atomic>
@@ -465,4 +466,96 @@ TEST_F (FactoryPresetBootstrap, TwoInstancesConstructedOnTwoThreadsLeaveOneCompl
                    getFactoryPresetText (i));
     expectOptionsReset (getDefaultPresetFolderPath());
     EXPECT_EQ (juce::File (getOptionsFilePath()).getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+class FactoryPresetLoading : public FreshHomeTest
+{
+protected:
+    static void setParameter (QorWrenAudioProcessor& p, const char* id, double value)
+    {
+        p.valueTreeState.state.getChildWithProperty (StateIDs::idProperty, id).setProperty (StateIDs::valueProperty, value, nullptr);
+    }
+
+    static float parameter (QorWrenAudioProcessor& p, const char* id)
+    {
+        return p.valueTreeState.getRawParameterValue (id)->load();
+    }
+};
+
+// Loading a preset copies only the children it has: feedback and master stay as they were unless
+// the preset carries them (GrooveeeeSSL: feedback on, a value-less master that reads as 0 dB).
+TEST_F (FactoryPresetLoading, EachWrittenPresetLoadsItsValuesWithinHalfAStep)
+{
+    writeFactoryPresets (getDefaultPresetFolderPath());
+
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        const auto& e = expected[(size_t) i];
+        const juce::String name (e.name);
+        SCOPED_TRACE (name);
+
+        QorWrenAudioProcessor p;
+        setParameter (p, "MASTER_ID", 3.0);
+        setParameter (p, "FEEDBACK_ID", 1);
+        ASSERT_EQ (parameter (p, "MASTER_ID"), 3.0f);
+        ASSERT_EQ (parameter (p, "FEEDBACK_ID"), 1.0f);
+
+        const auto file = defaultPresetFolder().getChildFile (e.category).getChildFile (name + ".qrp");
+        const auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr);
+        copyParameterState (p.valueTreeState.state, juce::ValueTree::fromXml (*xml), nullptr);
+
+        for (size_t c = 0; c < columns.size(); ++c)
+        {
+            SCOPED_TRACE (columns[c]);
+            const auto range = p.valueTreeState.getParameterRange (columns[c]);
+            const float wanted = juce::jlimit (range.start, range.end, e.values[c]);
+            const float got = parameter (p, columns[c]);
+
+            if (range.interval >= 1.0f)
+                EXPECT_EQ (got, wanted);
+            else
+                EXPECT_NEAR (got, wanted, range.interval * 0.5f + 1.0e-6f);
+
+            EXPECT_GE (got, range.start);
+            EXPECT_LE (got, range.end);
+        }
+
+        const bool ssl = name == "GrooveeeeSSL";
+        EXPECT_EQ (parameter (p, "MASTER_ID"), ssl ? 0.0f : 3.0f);
+        EXPECT_EQ (parameter (p, "FEEDBACK_ID"), 1.0f);
+
+        const auto& state = p.valueTreeState.state;
+        EXPECT_EQ ((bool) state[StateIDs::INP_SLIDER_ID], juce::String (e.attributes[0]) == "1");
+        EXPECT_EQ ((bool) state[StateIDs::AHE_ON_OFF_ID], juce::String (e.attributes[1]) == "1");
+        EXPECT_FLOAT_EQ ((float) (double) state[StateIDs::AHE_ID], juce::String (e.attributes[2]).getFloatValue());
+    }
+}
+
+TEST_F (FactoryPresetLoading, TheThreeValuesPastTheirRangeComeBackAtTheRangeEnd)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "PetTheMeows", "KNEE_ID" }, { "LetsGlueBaby", "DIODE_ID" }, { "PumpingDay", "DIODE_ID" },
+    };
+
+    for (const auto& [preset, id] : cases)
+    {
+        SCOPED_TRACE (preset);
+        int index = 0;
+        while (index < numFactoryPresets && getFactoryPresetName (index) != preset)
+            ++index;
+        ASSERT_LT (index, numFactoryPresets);
+
+        QorWrenAudioProcessor p;
+        const auto xml = juce::parseXML (getFactoryPresetText (index));
+        ASSERT_NE (xml, nullptr);
+        const float stored = xml->getChildByAttribute ("id", id)->getStringAttribute ("value").getFloatValue();
+        const auto range = p.valueTreeState.getParameterRange (id);
+        ASSERT_GT (stored, range.end);
+
+        copyParameterState (p.valueTreeState.state, juce::ValueTree::fromXml (*xml), nullptr);
+        // The end as the parameter stores it: snapped to the step grid counted from the start.
+        const float end = range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue (range.end))));
+        EXPECT_EQ (parameter (p, id), end);
+    }
 }
