@@ -18,6 +18,11 @@ public:
     /** Starts the editor's one-shot timer of the automatic-release display (10 ms). Message thread. */
     virtual void startAutoReleaseTimer (int milliseconds) = 0;
 
-    /** The editor's own listener on state A, left out of a restore's value changes, or null. */
+    /** The editor's own listener on state A, or null. A host restore on the message thread
+        leaves it out of the changes of the window settings, the preset bookkeeping and the
+        parameter values (it still hears the five audio-relevant properties). A restore on
+        another thread cannot reach the editor safely, so there it hears every change, on that
+        thread: the listener must not touch components from it, but hand what it does to the
+        message thread. Message thread. */
     virtual juce::ValueTree::Listener* getStateListener() = 0;
 };
