@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/MeterFeed.h"
+#include "engine/LookAhead.h"
 #include "engine/ParameterRamp.h"
 #include "engine/ProcessingMode.h"
 #include "engine/TransferCurve.h"
@@ -258,6 +259,18 @@ public:
     bool lookAheadRampActive = false;
     int lookAheadRemainingSteps = 0;
     RampEndTest lookAheadEndTest = isAtOrAbove;
+
+    /** Per channel: the audio and key delay lines, the gain ring and the ramp-segment queue
+        (`audioDelay`, `keyDelay`, `gainRing`, `writeIndex`, `lookAheadIndex`, `lookAheadOffset`,
+        `dueGain`, segment queues, `segmentCount`). Both channels are sized by prepare; audio
+        thread otherwise. */
+    std::array<LookAheadChannel, 2> lookAhead;
+
+    /** Audio thread: call for every block that does not pass through the look-ahead lines (the
+        plain modes, active or not). The next block that uses them then starts from cleared lines
+        instead of replaying the audio they held when look-ahead was last in use. */
+    void releaseLookAheadLines() noexcept { lookAheadLinesInUse = false; }
+    bool lookAheadLinesInUse = false;
 
     /** Lowers the gain ring ahead of a falling gain and takes the due gain of channel c. */
     void rampLookAheadGain (const int& channel) noexcept;
