@@ -3,12 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <vector>
 
 // Loads the built bundle through JUCE's VST3 hosting and checks what a host sees.
 namespace
 {
     juce::String bundlePath;
+
+    // --write-output=FILE saves the output for a fixed input, --compare-output=FILE compares it
+    // with one saved before: a build for another platform must sound the same.
+    juce::File outputToWrite, outputToCompare;
 
     const char* const expectedNames[] = {
         "01. Input", "02. Output", "03. Feedback compression", "04. Threshold", "05. Ratio", "06. Knee",
@@ -162,6 +168,90 @@ TEST_F (Host, RestoresItsOwnState)
     EXPECT_NEAR (threshold->getValue(), 0.25f, 1.0e-4f);
 }
 
+// The input is made from integers only, so that every platform feeds exactly the same samples.
+TEST_F (Host, ProducesTheSameOutputForAFixedInputOnEveryPlatform)
+{
+    if (outputToWrite == juce::File() && outputToCompare == juce::File())
+        GTEST_SKIP() << "needs --write-output=FILE or --compare-output=FILE";
+
+    constexpr int blockSize = 512, numBlocks = 96;
+    instance->releaseResources();
+    instance->prepareToPlay (48000.0, blockSize);
+
+    std::mt19937 random (98765);
+    juce::AudioBuffer<float> buffer (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    const int outputs = instance->getTotalNumOutputChannels();
+    std::vector<float> output;
+    output.reserve ((size_t) (outputs * blockSize * numBlocks));
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        // Loud and quiet passages, so that the detector attacks and releases.
+        const float level = (block / 8) % 2 == 0 ? 0.9f : 0.05f;
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, level * ((float) (int32_t) (random() >> 8) / 8388608.0f - 1.0f));
+
+        instance->processBlock (buffer, midi);
+
+        for (int c = 0; c < outputs; ++c)
+            output.insert (output.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+    }
+
+    const auto bytes = output.size() * sizeof (float);
+
+    if (outputToWrite != juce::File())
+    {
+        ASSERT_TRUE (outputToWrite.replaceWithData (output.data(), bytes)) << outputToWrite.getFullPathName();
+    }
+
+    if (outputToCompare != juce::File())
+    {
+        juce::MemoryBlock expected;
+        ASSERT_TRUE (outputToCompare.loadFileAsData (expected)) << outputToCompare.getFullPathName();
+        ASSERT_EQ (expected.getSize(), bytes);
+
+        // Maths libraries differ in their last bits, nothing more.
+        auto* reference = static_cast<const float*> (expected.getData());
+        float largest = 0.0f;
+        size_t where = 0;
+
+        for (size_t i = 0; i < output.size(); ++i)
+        {
+            const float difference = std::isfinite (output[i]) ? std::abs (output[i] - reference[i]) : INFINITY;
+            if (! (difference <= largest))
+            {
+                largest = difference;
+                where = i;
+            }
+        }
+
+        EXPECT_LE (largest, 1.0e-5f) << "at sample " << where << ": " << output[where] << " instead of " << reference[where];
+    }
+}
+
+TEST_F (Host, OpensAndClosesItsEditor)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    ASSERT_TRUE (instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    // On the desktop the plug-in's view is attached to a native window, as in a host.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    EXPECT_TRUE (editor->isShowing());
+    EXPECT_GT (editor->getWidth(), 100);
+    EXPECT_GT (editor->getHeight(), 100);
+
+    editor.reset();
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -173,10 +263,30 @@ int main (int argc, char** argv)
 
     bundlePath = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getFullPathName();
 
+    for (int i = 2; i < argc; ++i)
+    {
+        const juce::String option (argv[i]);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (option.fromFirstOccurrenceOf ("=", false, false));
+
+        if (option.startsWith ("--write-output="))
+            outputToWrite = file;
+        else if (option.startsWith ("--compare-output="))
+            outputToCompare = file;
+        else
+        {
+            std::fprintf (stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+
     // The plug-in writes presets and options under the user folder: keep that out of the real home.
     const auto home = juce::File::createTempFile ("qorWrenHostHome");
     home.createDirectory();
+   #if JUCE_WINDOWS
+    // The user folders follow the profile, which a fresh Wine prefix gives every run.
+   #else
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+   #endif
 
     int result = 0;
     {
