@@ -243,16 +243,32 @@ namespace
             feed.levelMetersEnabled.store (false);
         }
 
-        void verticalBlank (double nowMs, std::vector<MeterPoint>& seen)
+        /** Counts the frames taken, and those that are not a frame the producer closed. */
+        struct Tally
+        {
+            int frames = 0, torn = 0;
+
+            void check (const MeterPoint& p)
+            {
+                if (p.input == 0.0f && p.output == 0.0f && p.gain == 1.0f)
+                    return;
+
+                ++frames;
+                if (p.input != p.output || p.gain != 1.0f / (p.input + 1.0f))
+                    ++torn;
+            }
+        };
+
+        void verticalBlank (double nowMs, Tally& tally)
         {
             const int due = pacer.framesDueAt (nowMs);
             if (due < 1)
                 return;
 
             for (int c = 0; c < MeterFeed::meterChannels; ++c)
-                seen.push_back (feed.takeMeterFrame (c, due));
+                tally.check (feed.takeMeterFrame (c, due));
             for (int n = 0; n < due; ++n)
-                seen.push_back (feed.takeHistoryFrame());
+                tally.check (feed.takeHistoryFrame());
         }
 
     private:
@@ -268,15 +284,15 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
     constexpr int frameLength = 8;
     constexpr int pushes = 400000;
 
-    std::atomic<bool> readerDone { false };
+    std::atomic<bool> readerDone { false }, audioDone { false };
 
     std::thread audio ([&]
     {
         // The level of every point is the number of its frame, so each closed frame is
         // (n, n, 1 / (n + 1)) and a torn copy shows.
-        int meterCount = 0, historyCount = 0;
+        int meterCount = 0, historyCount = 0, pushed = 0;
 
-        for (int i = 0; i < pushes || ! readerDone.load(); ++i)
+        while (pushed < pushes && ! readerDone.load())
         {
             if (! feed.levelMetersEnabled.load (std::memory_order_relaxed))
                 continue;
@@ -287,6 +303,7 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
                 feed.pushMeterPoint (c, { v, v, 1.0f / (v + 1.0f) }, rate);
             }
             ++meterCount;
+            ++pushed;
 
             if (feed.levelHistoryEnabled.load (std::memory_order_relaxed))
             {
@@ -301,36 +318,28 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
             if (historyCount == frameLength * 100000)
                 historyCount = 0;
         }
+
+        audioDone.store (true);
     });
 
-    std::vector<MeterPoint> seen;
-    seen.reserve (1 << 20);
+    FakeMeterReader::Tally tally;
     double now = 0.0;
 
-    for (int reader = 0; reader < 2000; ++reader)
+    // Readers come and go for as long as the audio thread pushes (with a cap, should it stall).
+    for (int readers = 0; readers < 200000 && ! audioDone.load(); ++readers)
     {
         FakeMeterReader meters (feed, now);
 
         for (int blank = 0; blank < 5; ++blank)
         {
             now += (blank % 2 == 0) ? 16.7 : 40.0;
-            meters.verticalBlank (now, seen);
+            meters.verticalBlank (now, tally);
         }
     }
 
     readerDone.store (true);
     audio.join();
 
-    EXPECT_FALSE (seen.empty());
-    int frames = 0;
-    for (const auto& p : seen)
-    {
-        if (p.input == 0.0f && p.output == 0.0f && p.gain == 1.0f)
-            continue;
-
-        ++frames;
-        ASSERT_EQ (p.input, p.output);
-        ASSERT_EQ (p.gain, 1.0f / (p.input + 1.0f));
-    }
-    EXPECT_GT (frames, 0);
+    EXPECT_GT (tally.frames, 0);
+    EXPECT_EQ (tally.torn, 0);
 }
