@@ -309,6 +309,7 @@ TEST (Listeners, NonFiniteValuesNeverReachTheEngine)
     f.setParameter (INPUT_ID, 3.0f);
     f.setProperty (StateIDs::AHE_ID, 4.0);
 
+    // A host's NaN passes the framework's range unchanged (its debug build asserts on the way).
     for (const auto& id : { THRESHOLD_ID, INPUT_ID, RATIO_ID, DRYWET_ID })
         f.processor->valueTreeState.getParameter (id)->sendValueChangedMessageToListeners (nan);
 
