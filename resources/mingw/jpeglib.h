@@ -5,6 +5,8 @@
     inside a namespace of its own and then names that namespace's `boolean`: give it the same
     type, so that the library and its callers agree.
 */
+#pragma GCC system_header
+
 #if defined (__cplusplus) && defined (__RPCNDR_H__)
 typedef ::boolean boolean;
 #endif
