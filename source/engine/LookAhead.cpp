@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cfloat>
+#include <cmath>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -91,6 +93,12 @@ void LookAheadChannel::prepare (int newLength)
     segmentQueues.length.resize (slots);
     segmentQueues.remaining.resize (slots);
     segmentQueues.startGain.resize (slots);
+
+    for (auto* level : { &longBounds, &shortBounds })
+        level->bounds.resize ((std::size_t) ((length + level->entries - 1) / level->entries));
+
+    boundHorizon = std::max (length / 4, 1);
+
     clear();
 }
 
@@ -105,6 +113,12 @@ void LookAheadChannel::clear() noexcept
     dueGain = 1.0f;
     segmentQueues.front = 0;
     segmentCount = 0;
+
+    for (auto* level : { &longBounds, &shortBounds })
+        std::fill (level->bounds.begin(), level->bounds.end(), SlopeBound {});
+
+    pendingLine = {};
+    readPosition = 0;
 }
 
 LookAheadSegment LookAheadChannel::segment (int h) const noexcept
@@ -134,25 +148,117 @@ void LookAheadChannel::dropSegmentsBehindLookAhead() noexcept
     }
 }
 
-int LookAheadChannel::findFirstSteeperSegment (float gain) const noexcept
+namespace
 {
-    // Segments 1 onwards, in at most two contiguous runs of the circular queues.
-    const int first = queueSlot (1);
-    const int count = segmentCount - 1;
-    const int beforeWrap = std::min (count, length - first);
-    const auto& q = segmentQueues;
-
-    const int inFirstRun = findSteeper (q.slope.data() + first, q.start.data() + first, q.startGain.data() + first,
-                                        beforeWrap, gain, lookAheadIndex, length);
-
-    if (inFirstRun < beforeWrap)
-        return 1 + inFirstRun;
-
-    return 1 + beforeWrap + findSteeper (q.slope.data(), q.start.data(), q.startGain.data(),
-                                         count - beforeWrap, gain, lookAheadIndex, length);
+    // Relative and absolute slack of the bounds: rounding of single-precision differences and
+    // quotients (half an ulp each), results flushed to zero, and this double-precision arithmetic.
+    constexpr double relativeSlack = 1.0 / 16777216.0 + 1.0e-12;
+    constexpr double flushSlack = 4.0 * (double) FLT_MIN;
 }
 
-void LookAheadChannel::storeSegment (int h, float slope, int start, int span) noexcept
+bool LookAheadChannel::passesRun (SlopeBoundLevel& level, int first, float gain, long long lookAheadPosition) noexcept
+{
+    auto& bound = level.bounds[(std::size_t) (first / level.entries)];
+    const double g = gain;
+    const double passLevel = g - relativeSlack * std::abs (g) - flushSlack;
+
+    const auto passes = [&]
+    {
+        const long long moved = lookAheadPosition - bound.reference;
+
+        if (! bound.usable || moved < 0 || moved > boundHorizon)
+            return false;
+
+        const double chord = bound.atReference + (bound.atHorizon - bound.atReference) * ((double) moved / (double) boundHorizon)
+                           + 1.0e-12 * (std::abs (bound.atReference) + std::abs (bound.atHorizon));
+        return passLevel >= chord;
+    };
+
+    if (passes())
+        return true;
+
+    // A bound made recently fails because a steeper entry may be near; an older one is made
+    // again from the run's pending entries but the front, which no search reads again. A run
+    // that holds the whole ring is met twice when the queue wraps, so all of them, not only
+    // those of this visit.
+    const long long moved = lookAheadPosition - bound.reference;
+
+    if (bound.usable && moved >= 0 && moved < boundHorizon / 8)
+        return false;
+
+    const int runStart = first - first % level.entries;
+    const int runEnd = std::min (runStart + level.entries, length);
+    const int pendingStart = queueSlot (1);
+    const int pendingEnd = pendingStart + segmentCount - 1; // past the ring's end when wrapped
+    bool fresh = true;
+
+    const auto include = [&] (int from, int to)
+    {
+        for (int p = std::max (from, runStart); p < std::min (to, runEnd); ++p)
+        {
+            const auto q = (std::size_t) p;
+            const int origin = segmentQueues.start[q];
+            const int span = lookAheadIndex > origin ? lookAheadIndex - origin : length - origin + lookAheadIndex;
+            boundEntry (bound, fresh, segmentQueues.slope[q], span, segmentQueues.startGain[q]);
+            fresh = false;
+        }
+    };
+
+    bound.reference = lookAheadPosition;
+    bound.usable = false;
+    include (pendingStart, std::min (pendingEnd, length));
+    include (0, pendingEnd - length);
+
+    return passes();
+}
+
+int LookAheadChannel::findFirstSteeperSegment (float gain) noexcept
+{
+    // Segments 1 onwards, a run of the circular queues at a time: a run whose bound the gain
+    // passes holds no steeper segment; short runs that fail are searched entry by entry.
+    const long long lookAheadPosition = readPosition + lookAheadOffset;
+    const auto& q = segmentQueues;
+    int h = 1;
+
+    const auto runLength = [this] (const SlopeBoundLevel& level, int from, int first)
+    {
+        const int run = first / level.entries;
+        return std::min (segmentCount - from, std::min ((run + 1) * level.entries, length) - first);
+    };
+
+    while (h < segmentCount)
+    {
+        const int longFirst = queueSlot (h);
+        const int longCount = runLength (longBounds, h, longFirst);
+
+        if (passesRun (longBounds, longFirst, gain, lookAheadPosition))
+        {
+            h += longCount;
+            continue;
+        }
+
+        for (const int end = h + longCount; h < end;)
+        {
+            const int first = queueSlot (h);
+            const int count = std::min (runLength (shortBounds, h, first), end - h);
+
+            if (! passesRun (shortBounds, first, gain, lookAheadPosition))
+            {
+                const int found = findSteeper (q.slope.data() + first, q.start.data() + first, q.startGain.data() + first,
+                                               count, gain, lookAheadIndex, length);
+
+                if (found < count)
+                    return h + found;
+            }
+
+            h += count;
+        }
+    }
+
+    return segmentCount;
+}
+
+void LookAheadChannel::storeSegment (int h, float slope, int start, int span, float startGain) noexcept
 {
     const auto q = (std::size_t) queueSlot (h);
     segmentQueues.slope[q] = slope;
@@ -160,18 +266,189 @@ void LookAheadChannel::storeSegment (int h, float slope, int start, int span) no
     segmentQueues.end[q] = lookAheadIndex;
     segmentQueues.length[q] = span;
     segmentQueues.remaining[q] = span;
-    segmentQueues.startGain[q] = gainRing[(std::size_t) start];
+    segmentQueues.startGain[q] = startGain;
+
+    for (auto* level : { &longBounds, &shortBounds })
+        boundEntry (level->bounds[q / (std::size_t) level->entries], h == 0 || q % (std::size_t) level->entries == 0,
+                    slope, span, startGain);
 }
 
-void LookAheadChannel::lower (int start, float slope, int span) noexcept
+void LookAheadChannel::boundEntry (SlopeBound& bound, bool fresh, float slope, int span, float startGain) noexcept
 {
-    float* ring = gainRing.data();
-    const int slots = span - 1;
-    const int beforeWrap = std::min (slots, length - 1 - start);
-    const float startGain = ring[start];
+    // The entry's slope is not steeper while gain - u|gain| >= startGain + u|startGain| +
+    // (slope + FLT_MIN) x span (plus the slack), and span grows one for one with the look-ahead
+    // position: a line in the distance moved. Only entries stored since the run's first slot (or
+    // since the front was replaced) can be pending, so the run starts afresh there.
+    const long long lookAheadPosition = readPosition + lookAheadOffset;
 
-    lowerRun (ring + start + 1, beforeWrap, 1, slope, startGain);
-    lowerRun (ring, slots - beforeWrap, beforeWrap + 1, slope, startGain);
+    if (fresh)
+        bound.reference = lookAheadPosition;
+
+    const double spanAtReference = (double) span - (double) (lookAheadPosition - bound.reference);
+    const double y = startGain;
+    const double s = slope;
+    const double atSpan = y + relativeSlack * std::abs (y) + flushSlack;
+    const double perSlot = s + (double) FLT_MIN + relativeSlack * std::abs (s);
+    const double atReference = atSpan + perSlot * spanAtReference;
+    const double atHorizon = atSpan + perSlot * (spanAtReference + (double) boundHorizon);
+    const bool finite = std::isfinite (atReference) && std::isfinite (atHorizon);
+
+    if (fresh)
+    {
+        bound.atReference = atReference;
+        bound.atHorizon = atHorizon;
+        bound.usable = finite;
+    }
+    else
+    {
+        bound.atReference = std::max (bound.atReference, atReference);
+        bound.atHorizon = std::max (bound.atHorizon, atHorizon);
+        bound.usable = bound.usable && finite;
+    }
+}
+
+float LookAheadChannel::gainAt (int slot) const noexcept
+{
+    const float stored = gainRing[(std::size_t) slot];
+
+    if (pendingLine.isEmpty())
+        return stored;
+
+    int o = slot - pendingLine.start;
+    o += o < 0 ? length : 0;
+
+    if (o < pendingLine.first || o > pendingLine.last)
+        return stored;
+
+    const float line = (float) o * pendingLine.slope + pendingLine.startGain;
+    return line < stored ? line : stored;
+}
+
+void LookAheadChannel::assignSlot (int slot, float gain) noexcept
+{
+    auto& line = pendingLine;
+
+    if (! line.isEmpty())
+    {
+        int o = slot - line.start;
+        o += o < 0 ? length : 0;
+
+        // The slot is overwritten, so the line need not reach it any more; only a slot inside
+        // the line's span (the look-ahead time shrank) makes the whole line be written first.
+        if (o == line.first)
+        {
+            ++line.first;
+        }
+        else if (o == line.last)
+        {
+            --line.last;
+        }
+        else if (o > line.first && o < line.last)
+        {
+            applyPendingLine (line.first, line.last);
+            line = {};
+        }
+    }
+
+    gainRing[(std::size_t) slot] = gain;
+}
+
+void LookAheadChannel::applyPendingLine (int first, int last) noexcept
+{
+    if (last < first)
+        return;
+
+    float* ring = gainRing.data();
+    const int firstSlot = wrap (pendingLine.start + first);
+    const int count = last - first + 1;
+    const int beforeWrap = std::min (count, length - firstSlot);
+
+    lowerRun (ring + firstSlot, beforeWrap, first, pendingLine.slope, pendingLine.startGain);
+    lowerRun (ring, count - beforeWrap, first + beforeWrap, pendingLine.slope, pendingLine.startGain);
+}
+
+void LookAheadChannel::lower (int start, float slope, float startGain, int span) noexcept
+{
+    const int last = span - 1;
+
+    if (last < 1)
+        return;
+
+    auto& old = pendingLine;
+
+    if (! old.isEmpty())
+    {
+        // Where the new line is certainly strictly below the old one (whatever the rounding of
+        // either), min (min (ring, old), new) equals min (ring, new): the old line is written
+        // only into the other slots. Positions count from the read slot.
+        int oldFromRead = (old.start + old.first - writeIndex) % length;
+        oldFromRead += oldFromRead < 0 ? length : 0;
+        int newFromRead = start - writeIndex;
+        newFromRead += newFromRead < 0 ? length : 0;
+
+        // The old line's o, and the new line's o at the same slot: o + shift.
+        const int shift = oldFromRead - old.first - newFromRead;
+        const int overlapFirst = std::max (old.first, 1 - shift);
+        const int overlapLast = std::min (old.last, last - shift);
+        int dominatedFirst = overlapFirst;
+        int dominatedLast = overlapLast;
+
+        if (overlapFirst <= overlapLast)
+        {
+            constexpr double u = 1.0 / 16777216.0; // half an ulp of 1, relative
+            const double oldSlope = old.slope, oldStart = old.startGain, newSlope = slope, newStart = startGain;
+
+            // Bounds of the rounding of o * slope + start in single precision (products and sums,
+            // operands and results flushed to zero), and of this double-precision evaluation.
+            const double magnitudes = std::abs (oldSlope) * old.last + std::abs (newSlope) * last;
+            const double margin = (2.001 * u) * magnitudes + u * (std::abs (oldStart) + std::abs (newStart))
+                                + (4.0 + old.last + last) * (double) FLT_MIN
+                                + 1.0e-12 * (magnitudes + std::abs (oldStart) + std::abs (newStart));
+
+            const auto difference = [=] (int o) { return ((double) (o + shift) * newSlope + newStart) - ((double) o * oldSlope + oldStart); };
+            const auto below = [&] (int o) { return difference (o) < -margin; };
+
+            // The difference is linear in o: the slots where it is below -margin form one run.
+            // Crossings are kept inside the overlap before they become whole numbers; NaN leaves
+            // nothing dominated.
+            const double differenceSlope = newSlope - oldSlope;
+
+            if (differenceSlope > 0.0)
+            {
+                const double crossing = (-margin - difference (0)) / differenceSlope;
+                dominatedLast = crossing >= (double) overlapLast ? overlapLast
+                              : (crossing >= (double) overlapFirst ? (int) std::floor (crossing) : overlapFirst - 1);
+            }
+            else if (differenceSlope < 0.0)
+            {
+                const double crossing = (-margin - difference (0)) / differenceSlope;
+                dominatedFirst = crossing <= (double) overlapFirst ? overlapFirst
+                               : (crossing <= (double) overlapLast ? (int) std::ceil (crossing) : overlapLast + 1);
+            }
+            else if (! (differenceSlope == 0.0))
+            {
+                dominatedLast = overlapFirst - 1;
+            }
+
+            while (dominatedFirst <= dominatedLast && ! below (dominatedFirst))
+                ++dominatedFirst;
+
+            while (dominatedFirst <= dominatedLast && ! below (dominatedLast))
+                --dominatedLast;
+        }
+
+        if (dominatedFirst <= dominatedLast)
+        {
+            applyPendingLine (old.first, dominatedFirst - 1);
+            applyPendingLine (dominatedLast + 1, old.last);
+        }
+        else
+        {
+            applyPendingLine (old.first, old.last);
+        }
+    }
+
+    pendingLine = { start, slope, startGain, 1, last };
 }
 
 void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
@@ -181,27 +458,27 @@ void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
 
     dropSegmentsBehindLookAhead();
 
-    float* ring = gainRing.data();
     const int w = writeIndex;
     const int j = lookAheadIndex;
 
-    ring[j] = gain;
+    assignSlot (j, gain);
 
     if (lookAheadOffset <= 0)
     {
-        dueGain = ring[w];
+        dueGain = gainAt (w);
     }
     else
     {
         const int p = (j == 0 ? length : j) - 1;
 
-        if (ring[p] > ring[j])
+        if (gainAt (p) > gainAt (j))
         {
             // The gain fell: find the first pending segment that is less steep than the line
             // from its start to the new gain; it and every later one give way to that line.
             int start = w;
             int span = distance (start, j);
-            float slope = (gain - ring[start]) / (float) span;
+            float startGain = gainAt (start);
+            float slope = (gain - startGain) / (float) span;
             int h = 0;
 
             if (segmentCount > 0 && ! (segment (0).slope > slope))
@@ -211,7 +488,8 @@ void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
                 start = h < segmentCount ? segmentQueues.start[(std::size_t) queueSlot (h)]
                                          : segmentQueues.end[(std::size_t) queueSlot (segmentCount - 1)];
                 span = distance (start, j);
-                slope = (gain - ring[start]) / (float) span;
+                startGain = gainAt (start);
+                slope = (gain - startGain) / (float) span;
             }
 
             // Pending ends are distinct slots between the read and the look-ahead slot, so the
@@ -220,15 +498,15 @@ void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
 
             if (h < length)
             {
-                storeSegment (h, slope, start, span);
+                storeSegment (h, slope, start, span, startGain);
                 segmentCount = h + 1;
             }
 
-            lower (start, slope, span);
+            lower (start, slope, startGain, span);
         }
 
-        dueGain = ring[w];
-        ring[w] = 1.0f;
+        dueGain = gainAt (w);
+        assignSlot (w, 1.0f);
 
         if (segmentCount > 0 && --segmentQueues.remaining[(std::size_t) segmentQueues.front] <= 0)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -47,6 +48,7 @@ public:
     /** Moves both indices on by one sample. */
     void advance() noexcept
     {
+        ++readPosition;
         writeIndex = writeIndex + 1 == length ? 0 : writeIndex + 1;
         lookAheadIndex = wrap (lookAheadOffset + writeIndex);
     }
@@ -54,8 +56,13 @@ public:
     /** The pending segment h, 0 being the front (h below segmentCount). */
     LookAheadSegment segment (int h) const noexcept;
 
+    /** The gain of a ring slot: `gainRing` with the last ramp line applied (see `pendingLine`). */
+    float gainAt (int slot) const noexcept;
+
     std::vector<float> audioDelay;
     std::vector<float> keyDelay;
+    /** The ring's slots, except that the last ramp line is only applied where a later line may
+        not lie below it, or when it gives way; read slots through gainAt. */
     std::vector<float> gainRing;
     int writeIndex = 0;
     int lookAheadIndex = 0;
@@ -78,6 +85,44 @@ private:
         int front = 0;
     };
 
+    /** A ramp line not yet written into the ring: slot start + o takes the smaller of its value
+        and o * slope + startGain for o from `first` to `last`. Lowering the ring along a segment
+        is the same operation on every slot it spans, and the next falling gain usually draws a
+        line that lies below this one on most of them: those slots are then never written. */
+    struct PendingLine
+    {
+        int start = 0;
+        float slope = 0.0f;
+        float startGain = 1.0f;
+        int first = 1;
+        int last = 0;
+
+        bool isEmpty() const noexcept { return last < first; }
+    };
+
+    /** An upper bound, for a run of queue entries, of the gain below which the new gain must lie
+        for any of their slopes to count as steeper: every entry's bound is linear in how far the
+        look-ahead slot has moved since `reference`, so their largest is convex in it and lies
+        under the chord from `atReference` to `atHorizon` (`horizon` slots on). A new gain above
+        the chord passes the whole run without a division. */
+    struct SlopeBound
+    {
+        long long reference = 0;
+        double atReference = 0.0;
+        double atHorizon = 0.0;
+        bool usable = false;
+    };
+
+    /** The bounds of consecutive runs of `entries` queue slots. */
+    struct SlopeBoundLevel
+    {
+        int entries;
+        std::vector<SlopeBound> bounds;
+    };
+
+    static constexpr int shortRun = 64;
+    static constexpr int longRun = 16 * shortRun;
+
     int wrap (int slot) const noexcept { return slot >= length ? slot - length : slot; }
     int queueSlot (int h) const noexcept { return wrap (segmentQueues.front + h); }
 
@@ -85,10 +130,29 @@ private:
     int distance (int from, int to) const noexcept { return to > from ? to - from : length - from + to; }
 
     void dropSegmentsBehindLookAhead() noexcept;
-    int findFirstSteeperSegment (float gain) const noexcept;
-    void storeSegment (int h, float slope, int start, int span) noexcept;
-    void lower (int start, float slope, int span) noexcept;
+    int findFirstSteeperSegment (float gain) noexcept;
+    void storeSegment (int h, float slope, int start, int span, float startGain) noexcept;
+    bool passesRun (SlopeBoundLevel& level, int first, float gain, long long lookAheadPosition) noexcept;
+    void boundEntry (SlopeBound& bound, bool fresh, float slope, int span, float startGain) noexcept;
+
+    /** Stores `gain` in a slot; the pending line no longer touches it. */
+    void assignSlot (int slot, float gain) noexcept;
+
+    /** Lowers the ring along the line from `start` (whose gain is startGain) with `slope` over
+        the span - 1 slots after it. */
+    void lower (int start, float slope, float startGain, int span) noexcept;
+
+    /** Writes the pending line into the ring for o from `first` to `last`. */
+    void applyPendingLine (int first, int last) noexcept;
 
     SegmentQueues segmentQueues;
+    /** Long runs, and within them the short runs that are searched entry by entry when they fail. */
+    SlopeBoundLevel longBounds { longRun, {} };
+    SlopeBoundLevel shortBounds { shortRun, {} };
+    long long boundHorizon = 1;
+    PendingLine pendingLine;
+
+    /** Samples read since the last clear: the read slot's absolute position. */
+    long long readPosition = 0;
     int length = 0;
 };

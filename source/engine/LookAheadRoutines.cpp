@@ -9,6 +9,27 @@
 // plain routines: a audio input gain, dg detector gain, mk makeup, ms master, wt and dr the wet
 // and dry fractions, all current ramp values. Audio thread only; nothing here allocates or locks.
 
+namespace
+{
+    /** At the start of every block that runs through the lines: lines left idle while a plain
+        mode ran hold old audio, which must not be replayed. */
+    void takeLookAheadLines (CompressorEngine& engine) noexcept
+    {
+        if (! engine.lookAheadLinesInUse)
+        {
+            engine.clearLookAhead();
+            engine.lookAheadLinesInUse = true;
+        }
+    }
+
+    /** The key sample of channel c, through the channel's filter while the filter is on, times
+        the detector gain: what the key line stores. */
+    float keyForDelay (CompressorEngine::FilterPair& filters, bool filterOn, int channel, float key, float dg) noexcept
+    {
+        return (filterOn ? filters[(size_t) channel].processSample (key) : key) * dg;
+    }
+}
+
 //==============================================================================
 // Storage
 
@@ -22,17 +43,6 @@ void CompressorEngine::clearLookAhead() noexcept
 {
     for (auto& channel : lookAhead)
         channel.clear();
-}
-
-/** At the start of every block that runs through the lines: lines left idle while a plain mode
-    ran hold old audio, which must not be replayed. */
-static void takeLookAheadLines (CompressorEngine& engine) noexcept
-{
-    if (! engine.lookAheadLinesInUse)
-    {
-        engine.clearLookAhead();
-        engine.lookAheadLinesInUse = true;
-    }
 }
 
 void CompressorEngine::rampLookAheadGain (const int& channel) noexcept
@@ -70,19 +80,6 @@ void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer) noexcept
             la.keyDelay[w] = (routineFlags.filterOn ? (*activeFilters)[(size_t) c].processSample (0.0f) : 0.0f) * dg;
             la.advance();
         }
-    }
-}
-
-//==============================================================================
-// Shared steps
-
-namespace
-{
-    /** The key sample of channel c, through the channel's filter while the filter is on, times
-        the detector gain: what the key line stores. */
-    float keyForDelay (CompressorEngine::FilterPair& filters, bool filterOn, int channel, float key, float dg) noexcept
-    {
-        return (filterOn ? filters[(size_t) channel].processSample (key) : key) * dg;
     }
 }
 

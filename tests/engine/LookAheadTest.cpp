@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -153,7 +154,7 @@ public:
     {
         if (--left <= 0)
         {
-            kind = std::uniform_int_distribution<int> (0, 4) (random);
+            kind = std::uniform_int_distribution<int> (0, 5) (random);
             left = std::uniform_int_distribution<int> (1, 3000) (random);
             target = std::uniform_real_distribution<float> (0.01f, 1.0f) (random);
             rate = std::uniform_real_distribution<float> (0.0001f, 0.3f) (random);
@@ -165,6 +166,7 @@ public:
             case 1: gain = (gain - target) * (1.0f - rate) + target; break;
             case 2: if (std::uniform_int_distribution<int> (0, 200) (random) == 0) gain = target; break;
             case 3: gain *= 0.99999f; break;
+            case 4: gain = std::uniform_real_distribution<float> (0.0f, 1.0e-36f) (random); break;
             default: gain = std::clamp (gain + std::normal_distribution<float> (-0.0005f, 0.003f) (random), 0.0f, 1.0f); break;
         }
 
@@ -359,9 +361,17 @@ TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
 
     const Case cases[] = { { 2, 1 }, { 3, 2 }, { 17, 3 }, { 100, 4 }, { 441, 5 }, { 2000, 6 } };
 
+    // Also as the audio thread runs it, with denormals flushed to zero: tiny gains then round
+    // differently, in the model and in the channel alike.
+    for (bool flushDenormals : { false, true })
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "length " << c.length << ", seed " << c.seed);
+        SCOPED_TRACE (testing::Message() << "length " << c.length << ", seed " << c.seed << ", flushing " << flushDenormals);
+        std::optional<juce::ScopedNoDenormals> flushing;
+
+        if (flushDenormals)
+            flushing.emplace();
+
         LookAheadChannel channel;
         channel.prepare (c.length);
         PlainLookAhead model (c.length);
@@ -382,6 +392,7 @@ TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
             const float expected = model.step (gain, lookAhead);
             const float actual = stepChannel (channel, gain, lookAhead);
             ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
+            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
         }
 
         if (c.length >= 100)
@@ -393,6 +404,31 @@ TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
             EXPECT_GT (model.largestQueue, c.length / 10);
         }
     }
+}
+
+TEST (LookAheadChannel, MatchesThePlainRingThroughASmoothCrescendo)
+{
+    // A rising level above a 4:1 threshold, followed with a fast attack: every sample falls by
+    // less than the rounding of the ramp lines, the hardest case for any shortcut, at 200 ms.
+    constexpr int length = 9600, samples = 32000;
+    LookAheadChannel channel;
+    channel.prepare (length);
+    PlainLookAhead model (length);
+    float state = 1.0f;
+
+    for (int t = 0; t < samples; ++t)
+    {
+        const float db = -60.0f + 60.0f * (float) t / (float) samples;
+        const float target = db > -40.0f ? std::pow (10.0f, -0.75f * (db + 40.0f) / 20.0f) : 1.0f;
+        state = (state - target) * (state > target ? 0.81f : 0.99998f) + target;
+
+        const float expected = model.step (state, length - 1);
+        const float actual = stepChannel (channel, state, length - 1);
+        ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
+        ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+    }
+
+    EXPECT_GT (model.largestQueue, 1000);
 }
 
 //==============================================================================
