@@ -9,6 +9,7 @@ packages=(
     libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     fonts-urw-base35 fonts-liberation fonts-dejavu-core
     xvfb xauth
+    clang libclang-rt-14-dev
     "$@"
 )
 

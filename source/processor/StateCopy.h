@@ -52,6 +52,7 @@ bool areParameterStatesEqual (const juce::ValueTree& a, const juce::ValueTree& b
 
 /** Parses the XML text of a host blob or a preset file into its root element, or null.
     Refuses what no state or preset holds and the framework's parser cannot take safely:
-    a document type declaration (its entities may expand without end) and elements nested
-    more than 32 deep (the parser recurses once per level). */
+    a document type declaration (its entities may expand without end), a processing
+    instruction after the first element (the parser can loop for ever on one) and more than
+    256 element openings (the parser recurses once per level of nesting). */
 std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);

@@ -402,11 +402,12 @@ TEST (CopyPresetState, CopiesTheBookkeepingWithDefaults)
 }
 
 //==============================================================================
-TEST (ParseStateXml, RefusesDocumentTypesAndDeepNestingButTakesCommentsAndCData)
+TEST (ParseStateXml, RefusesWhatTheFrameworksParserCannotTakeSafely)
 {
     EXPECT_NE (parseStateXml ("<?xml version=\"1.0\"?><!-- saved --><PARAMETERS><PARAM id=\"INPUT_ID\"/><![CDATA[x]]></PARAMETERS>"), nullptr);
     EXPECT_EQ (parseStateXml ("<!DOCTYPE PARAMETERS><PARAMETERS/>"), nullptr);
     EXPECT_EQ (parseStateXml ("not xml"), nullptr);
+    EXPECT_EQ (parseStateXml ("<??><S _=\"\"><??>M"), nullptr) << "the parser would loop for ever";
 
     juce::String flat ("<PARAMETERS>"), deep ("<PARAMETERS>");
     for (int i = 0; i < 254; ++i)
@@ -416,4 +417,19 @@ TEST (ParseStateXml, RefusesDocumentTypesAndDeepNestingButTakesCommentsAndCData)
     flat << "</PARAMETERS>";
     EXPECT_NE (parseStateXml (flat), nullptr);
     EXPECT_EQ (parseStateXml (deep), nullptr);
+}
+
+TEST (ParseStateXml, ReadsMalformedUtf8AsReplacementCharacters)
+{
+    // Built from raw bytes, as a blob's text is: a stray 0xff, a cut sequence, a bad continuation.
+    const char raw[] = "<P a=\"x\xff\" b=\"\xe2\x88\" c=\"\xc3(\" d=\"\xe2\x88\x9e\"/>";
+    const juce::String text (juce::CharPointer_UTF8 (raw), juce::CharPointer_UTF8 (raw + sizeof (raw) - 1));
+
+    const auto xml = parseStateXml (text);
+    ASSERT_NE (xml, nullptr);
+    const juce::String replacement (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+    EXPECT_EQ (xml->getStringAttribute ("a"), "x" + replacement);
+    EXPECT_EQ (xml->getStringAttribute ("b"), replacement + replacement);
+    EXPECT_EQ (xml->getStringAttribute ("c"), replacement + "(");
+    EXPECT_EQ (xml->getStringAttribute ("d"), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")));
 }
