@@ -818,3 +818,88 @@ TEST (LookAheadProcessor, ADetectedStepIsInPlaceWhenItsAudioLeavesTheDelay)
     EXPECT_NEAR (gainAt (arrival - lookAhead / 2), (1.0f + reduced) / 2.0f, 0.01f);
     EXPECT_FLOAT_EQ (gainAt (arrival + 500), reduced);
 }
+
+TEST (LookAheadProcessor, OnASteadyLevelEachModeGivesItsPlainModesOutputDelayed)
+{
+    // Once the gain has settled, the look-ahead only delays: the output is the plain mode's,
+    // bit for bit, the latency later. Different levels left and right give the side component
+    // something to do. Feedback on a steady level settles into a two-sample cycle of nearly
+    // equal gains, which the ring flattens to its lower gain (every fall is ramped in ahead),
+    // and its look-ahead form leaves the makeup out of the detector: at 0 dB of makeup it comes
+    // within the cycle's width of the plain mode.
+    struct Case
+    {
+        int lookAheadMode, plainMode;
+        float makeupDb, tolerance;
+    };
+
+    const Case cases[] = { { 6, 0, 3.0f, 0.0f }, { 9, 3, 3.0f, 0.0f }, { 7, 1, 0.0f, 5.0e-4f }, { 10, 4, 0.0f, 5.0e-4f } };
+
+    for (const auto& c : cases)
+        for (bool linked : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << c.lookAheadMode << ", linked " << linked);
+            ProcessorFixture lookAhead, plain;
+
+            for (auto* f : { &lookAhead, &plain })
+            {
+                setTransparentLookAheadMode (*f, c.lookAheadMode, linked);
+                f->setParameter (THRESHOLD_ID, -20.0f);
+                f->setParameter (RATIO_ID, 4.0f);
+                f->setParameter (ATTACK_ID, 0.0f);
+                f->setParameter (RELEASE_ID, 0.0f);
+                f->setParameter (OUTPUT_ID, c.makeupDb);
+                f->setParameter (DRYWET_ID, 80.0f);
+            }
+
+            plain.setProperty (AHE_ON_OFF_ID, false);
+            ASSERT_EQ (plain.engine().processingMode.load(), c.plainMode);
+            ASSERT_EQ (lookAhead.engine().processingMode.load(), c.lookAheadMode);
+
+            const int latency = lookAhead.processor->getLatencySamples();
+            juce::AudioBuffer<float> input (2, 2 * latency + 4096);
+
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                input.setSample (0, i, 0.5f);
+                input.setSample (1, i, 0.2f);
+            }
+
+            const auto delayed = runThrough (lookAhead, input);
+            const auto direct = runThrough (plain, input);
+            float largestDifference = 0.0f;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = latency + 2048; i < input.getNumSamples(); ++i)
+                    largestDifference = std::max (largestDifference, std::abs (delayed.getSample (ch, i) - direct.getSample (ch, i - latency)));
+
+            EXPECT_LE (largestDifference, c.tolerance);
+            EXPECT_LT (std::abs (direct.getSample (0, input.getNumSamples() - 1)), 0.45f);
+        }
+}
+
+TEST (LookAheadProcessor, SwitchedOffInALookAheadModeTheMetersShowNoLevelAndUnityGain)
+{
+    ProcessorFixture fixture;
+    setTransparentLookAheadMode (fixture, 6, false);
+    fixture.setParameter (ON_OFF_ID, 0.0f);
+    runThrough (fixture, noise (8 * 512, 9));
+
+    auto& feed = fixture.engine().meterFeed;
+    feed.levelMetersEnabled.store (true);
+    feed.resetMeterReaders();
+    runThrough (fixture, noise (8 * 512, 10));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_GT (feed.getMeterFifo (c).getPendingFrames(), 0);
+
+        while (feed.getMeterFifo (c).getPendingFrames() > 0)
+        {
+            const auto frame = feed.getMeterFifo (c).takeFrame();
+            EXPECT_EQ (frame.input, 0.0f);
+            EXPECT_EQ (frame.output, 0.0f);
+            EXPECT_EQ (frame.gain, 1.0f);
+        }
+    }
+}
