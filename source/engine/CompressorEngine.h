@@ -7,8 +7,8 @@
 #include <atomic>
 #include <vector>
 
-#include "engine/MeterFeed.h"
 #include "engine/LookAhead.h"
+#include "engine/MeterFeed.h"
 #include "engine/ParameterRamp.h"
 #include "engine/ProcessingMode.h"
 #include "engine/TransferCurve.h"
