@@ -375,7 +375,7 @@ TEST (HostState, RestoreOnTheMessageThreadLeavesOutTheEditorsListenerExceptForTh
     EXPECT_EQ (parameterValue (p, ParameterIDs::THRESHOLD_ID), parameterValue (other, ParameterIDs::THRESHOLD_ID));
 }
 
-TEST (HostState, RestoreOnAnotherThreadNeverLooksUpTheEditorSoItsListenerHearsTheValues)
+TEST (HostStateCrossThread, RestoreOnAnotherThreadNeverLooksUpTheEditorSoItsListenerHearsTheValues)
 {
     QorWrenAudioProcessor other;
     changeEverything (other, 0.37f, true);

@@ -241,7 +241,7 @@ TEST (UndoHistoryVT, StepsAndReadsStayInsideTheList)
     EXPECT_TRUE (history.getPresetName (5).isEmpty());
 }
 
-TEST (UndoHistoryVT, ARestoreOnTheHostsThreadAndPresetChangesOnTheMessageThreadShareIt)
+TEST (UndoHistoryVTCrossThread, ARestoreOnTheHostsThreadAndPresetChangesOnTheMessageThreadShareIt)
 {
     // Run under the thread sanitizer this shows the lock; elsewhere it checks the lists stay paired.
     UndoHistoryVT history;
