@@ -119,6 +119,14 @@ void LookAheadChannel::clear() noexcept
 
     pendingLine = {};
     readPosition = 0;
+    rampedPosition = -1;
+}
+
+void LookAheadChannel::freeRing() noexcept
+{
+    std::fill (gainRing.begin(), gainRing.end(), 1.0f);
+    segmentCount = 0;
+    pendingLine = {};
 }
 
 LookAheadSegment LookAheadChannel::segment (int h) const noexcept
@@ -456,6 +464,12 @@ void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
     if (length <= 0)
         return;
 
+    // After samples that passed without a ramp, the ring holds gains of audio that has left the
+    // delay or was never analysed, and pending ends may lie behind the read slot.
+    if (readPosition != rampedPosition + 1)
+        freeRing();
+
+    rampedPosition = readPosition;
     dropSegmentsBehindLookAhead();
 
     const int w = writeIndex;

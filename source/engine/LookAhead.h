@@ -45,7 +45,10 @@ public:
         (kept within 0 to size() - 1). */
     void rampGain (float gain, int lookAheadSamples) noexcept;
 
-    /** Moves both indices on by one sample. */
+    /** Moves both indices on by one sample. Samples that pass through the lines without a
+        rampGain (the switched-off, audition and empty-key paths) leave the ring and the queue
+        as they were; the next rampGain then starts from a free ring, since their gains belong
+        to audio that has left or moved on meanwhile. */
     void advance() noexcept
     {
         ++readPosition;
@@ -129,6 +132,7 @@ private:
     /** Slots from `from` forward to `to`; a whole lap when they coincide. */
     int distance (int from, int to) const noexcept { return to > from ? to - from : length - from + to; }
 
+    void freeRing() noexcept;
     void dropSegmentsBehindLookAhead() noexcept;
     int findFirstSteeperSegment (float gain) noexcept;
     void storeSegment (int h, float slope, int start, int span, float startGain) noexcept;
@@ -154,5 +158,7 @@ private:
 
     /** Samples read since the last clear: the read slot's absolute position. */
     long long readPosition = 0;
+    /** readPosition at the last rampGain (-1 when none since the last clear). */
+    long long rampedPosition = -1;
     int length = 0;
 };

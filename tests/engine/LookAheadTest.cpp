@@ -29,6 +29,14 @@ public:
     /** One sample: the gain for the look-ahead slot in, the due gain out; then the indices move on. */
     float step (float gain, int lookAheadSamples)
     {
+        // After samples that passed without a ramp, the ring starts free.
+        if (position != stepped + 1)
+        {
+            std::fill (ring.begin(), ring.end(), 1.0f);
+            queue.clear();
+        }
+
+        stepped = position++;
         const auto kept = std::remove_if (queue.begin(), queue.end(), [this] (const Segment& s) { return ! strictlyAhead (s.end); });
         paths.dropped += (int) (queue.end() - kept);
         queue.erase (kept, queue.end());
@@ -98,6 +106,14 @@ public:
         return due;
     }
 
+    /** A sample that passes the lines without a ramp (switched off, audition, no key). */
+    void idle()
+    {
+        ++position;
+        w = (w + 1) % L;
+        j = (offset + w) % L;
+    }
+
     int pending() const { return (int) queue.size(); }
     int largestQueue = 0;
 
@@ -127,6 +143,7 @@ private:
     std::vector<float> ring;
     std::vector<Segment> queue;
     int w = 0, j = 0, offset = 0;
+    long long position = 0, stepped = -1;
 };
 
 /** One sample through the engine's channel, as the routines drive it. */
@@ -349,6 +366,46 @@ TEST (LookAheadChannel, TheQueueNeverOverflowsOrWrapsWhileTheLookAheadJumps)
 
     EXPECT_LT (model.largestQueue, length - 1);
     EXPECT_GT (model.paths.dropped, 1000);
+}
+
+TEST (LookAheadChannel, StretchesWithoutRampsLeaveAFreeRingAndNoPendingRamps)
+{
+    // While switched off, in audition or without a key, the lines run and the ring stands still;
+    // its gains then belong to other audio, so ramping starts afresh.
+    for (int length : { 50, 3000 })
+    {
+        SCOPED_TRACE (testing::Message() << "length " << length);
+        LookAheadChannel channel;
+        channel.prepare (length);
+        PlainLookAhead model (length);
+        GainSource gains (21);
+        std::mt19937 random (22);
+        int lookAhead = length / 3;
+
+        for (int t = 0; t < 100000; ++t)
+        {
+            if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
+            {
+                for (int idle = std::uniform_int_distribution<int> (1, 2 * length) (random); idle > 0; --idle)
+                {
+                    model.idle();
+                    channel.advance();
+                }
+
+                ASSERT_EQ (stepChannel (channel, 1.0f, lookAhead), model.step (1.0f, lookAhead));
+                ASSERT_EQ (channel.segmentCount, 0);
+            }
+
+            if (std::uniform_int_distribution<int> (0, 499) (random) == 0)
+                lookAhead = std::uniform_int_distribution<int> (1, length - 1) (random);
+
+            const float gain = gains.next();
+            const float expected = model.step (gain, lookAhead);
+            const float actual = stepChannel (channel, gain, lookAhead);
+            ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
+            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+        }
+    }
 }
 
 TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
@@ -758,6 +815,39 @@ TEST (LookAheadProcessor, LeavingLookAheadAuditionPlaysOnlyTheAudioOfTheLastLate
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < output.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (c, i), input.getSample (c, during.getNumSamples() + i - latency)) << c << ", " << i;
+}
+
+TEST (LookAheadProcessor, AfterAuditionNoGainComputedBeforeItActsOnNewAudio)
+{
+    // Loud audio fills the ring with gain reduction; after a quiet second of audition, quiet
+    // audio passes at unity from the first sample on.
+    ProcessorFixture fixture;
+    setTransparentLookAheadMode (fixture, 6, false);
+    fixture.setParameter (THRESHOLD_ID, -40.0f);
+    fixture.setParameter (RATIO_ID, 8.0f);
+    fixture.setParameter (ATTACK_ID, 0.0f);
+    fixture.setParameter (RELEASE_ID, 0.0f);
+    fixture.setProperty (AHE_ID, 100.0);
+    runThrough (fixture, silence (8 * 512));
+    const int latency = fixture.processor->getLatencySamples();
+
+    juce::AudioBuffer<float> loud (2, 48 * 512), quiet (2, 96 * 512);
+
+    for (auto* b : { &loud, &quiet })
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < b->getNumSamples(); ++i)
+                b->setSample (c, i, b == &loud ? 0.5f : 0.001f);
+
+    runThrough (fixture, loud);
+    fixture.setProperty (AUDITION_ID, true);
+    runThrough (fixture, quiet);
+    fixture.setProperty (AUDITION_ID, false);
+    const auto output = runThrough (fixture, quiet);
+
+    // The audio of the last latency before leaving audition was quiet, like all after it.
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < output.getNumSamples() - latency; ++i)
+            ASSERT_EQ (output.getSample (c, i), 0.001f) << c << ", " << i;
 }
 
 TEST (LookAheadProcessor, EnteringLookAheadFromAPlainModeReplaysNoOldAudio)
