@@ -10,6 +10,7 @@ packages=(
     fonts-urw-base35 fonts-liberation fonts-dejavu-core
     xvfb xauth
     clang libclang-rt-14-dev
+    ardour
     "$@"
 )
 
