@@ -134,6 +134,10 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
     keyBuffer = &key;
     keyChannels = key.getNumChannels();
 
+    // A plain mode leaves the look-ahead lines stale; the next look-ahead block starts them clean.
+    if (! modeHasLookAhead (activeMode))
+        releaseLookAheadLines();
+
     if (keyChannels != 0)
     {
         (this->*modeBlockRoutine) (buffer);
@@ -173,6 +177,8 @@ void CompressorEngine::processInactive (juce::AudioBuffer<float>& buffer) noexce
         delayInactive (buffer);
         return;
     }
+
+    releaseLookAheadLines();
 
     if (! levelMetersOn())
         return;

@@ -4,6 +4,7 @@
 #include "processor/FactoryPresets.h"
 #include "processor/OptionsFile.h"
 #include "processor/StateCopy.h"
+#include "processor/SafeXml.h"
 
 #include <cstring>
 
@@ -91,9 +92,7 @@ void QorWrenAudioProcessor::loadDefaultPreset()
     const juce::File file (getSpecialLocationPath (juce::File::userApplicationDataDirectory, Paths::optionsFolder)
                            + Paths::defaultPresetFileName);
 
-    std::unique_ptr<juce::XmlElement> xml;
-    if (file.existsAsFile())
-        xml = parseStateXml (file.loadFileAsString());
+    auto xml = parseXmlFile (file);
     if (xml == nullptr)
         xml = parseStateXml (getBuiltInDefaultPresetText());
 

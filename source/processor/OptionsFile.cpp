@@ -1,6 +1,7 @@
 #include "OptionsFile.h"
 
 #include "Constants.h"
+#include "SafeXml.h"
 
 #include <cmath>
 #include <mutex>
@@ -79,9 +80,15 @@ void writeOptionsFile (const float* pluginHeight,
     std::unique_ptr<juce::XmlElement> element;
 
     if (file.existsAsFile())
-        element = juce::parseXMLIfTagMatches (file, OptionIDs::rootTag);
+    {
+        element = parseXmlFile (file);
+        if (element != nullptr && ! element->hasTagName (OptionIDs::rootTag))
+            element.reset();
+    }
     else if (! file.getParentDirectory().createDirectory())
+    {
         return;
+    }
 
     if (element == nullptr)
         element = std::make_unique<juce::XmlElement> (OptionIDs::rootTag);
@@ -113,9 +120,7 @@ void readOptionsFile (float* pluginHeight,
     const juce::File file (getOptionsFilePath());
 
     // The root element's name is not compared: any element's attributes are taken.
-    std::unique_ptr<juce::XmlElement> parsed;
-    if (file.existsAsFile())
-        parsed = juce::parseXML (file);
+    const auto parsed = parseXmlFile (file);
 
     const juce::XmlElement empty (OptionIDs::rootTag);
     const auto& e = parsed != nullptr ? *parsed : empty;

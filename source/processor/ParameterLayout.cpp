@@ -6,68 +6,74 @@
 
 namespace
 {
-    // The framework's skew for a centre value, evaluated in float like the layout expects.
+    // The framework's skew for a centre value, evaluated in float like the framework does.
     float skewForCentre (float start, float end, float centre)
     {
         return std::log (0.5f) / std::log ((centre - start) / (end - start));
     }
 
-    using Range = juce::NormalisableRange<float>;
+    using K = ParameterSpec::Kind;
+}
 
-    std::unique_ptr<juce::RangedAudioParameter> makeFloat (const juce::String& id, Range range, float defaultValue)
-    {
-        return std::make_unique<juce::AudioParameterFloat> (ParameterIDs::parameterID (id),
-                                                            ParameterIDs::displayName (id),
-                                                            range,
-                                                            defaultValue);
-    }
+const std::array<ParameterSpec, 21>& parameterSpecs()
+{
+    static const std::array<ParameterSpec, 21> specs {{
+        { "INPUT_ID",         K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
+        { "OUTPUT_ID",        K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
+        { "FEEDBACK_ID",      K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "THRESHOLD_ID",     K::floating, -60.0f, 0.0f, 0.01f, 1.0f, -6.0f },
+        { "RATIO_ID",         K::floating, 0.0f, 9.9f, 0.0001f, 1.0f, 4.2144203f },
+        { "KNEE_ID",          K::floating, 0.0f, 1.92f, 0.001f, 1.0f, 0.0f },
+        { "ATTACK_ID",        K::floating, 0.0f, 250.0f, 0.001f, skewForCentre (0.0f, 250.0f, 30.0f), 10.0f },
+        { "RELEASE_ID",       K::floating, 0.0f, 2500.0f, 0.001f, skewForCentre (0.0f, 2500.0f, 300.0f), 100.0f },
+        { "AUTO_REL_ID",      K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "HOLD_ID",          K::floating, 0.0f, 200.0f, 0.01f, 1.0f, 0.0f },
+        { "FOLLOWER_ID",      K::integer, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+        { "DIODE_ID",         K::floating, -1.0f, -0.4f, 0.01f, 1.0f, -0.7f },
+        { "FILTER_FREQ_ID",   K::floating, 15.0f, 20000.0f, 0.1f, skewForCentre (15.0f, 20000.0f, 1000.0f), 15.0f },
+        { "FILTER_TYPE_ID",   K::integer, 0.0f, 2.0f, 1.0f, 1.0f, 0.0f },
+        { "FILTER_ON_OFF_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "CHAN_TYPE_ID",     K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "CH_BALLANCE_ID",   K::floating, -96.0f, 96.0f, 0.01f, 1.0f, 0.0f },
+        { "CH_LINK_ID",       K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "DRYWET_ID",        K::floating, 0.0f, 100.0f, 0.1f, 1.0f, 100.0f },
+        { "MASTER_ID",        K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
+        { "ON_OFF_ID",        K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+    }};
+    return specs;
+}
 
-    std::unique_ptr<juce::RangedAudioParameter> makeBool (const juce::String& id, bool defaultValue)
-    {
-        return std::make_unique<juce::AudioParameterBool> (ParameterIDs::parameterID (id),
-                                                           ParameterIDs::displayName (id),
-                                                           defaultValue);
-    }
-
-    std::unique_ptr<juce::RangedAudioParameter> makeInt (const juce::String& id, int minimum, int maximum, int defaultValue)
-    {
-        return std::make_unique<juce::AudioParameterInt> (ParameterIDs::parameterID (id),
-                                                          ParameterIDs::displayName (id),
-                                                          minimum,
-                                                          maximum,
-                                                          defaultValue);
-    }
+const ParameterSpec* findParameterSpec (const juce::String& id)
+{
+    for (const auto& spec : parameterSpecs())
+        if (id == spec.id)
+            return &spec;
+    return nullptr;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    using namespace ParameterIDs;
-
-    const auto timeSkew = skewForCentre (0.0f, 250.0f, 30.0f);
-    const auto frequencySkew = skewForCentre (15.0f, 20000.0f, 1000.0f);
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (makeFloat (INPUT_ID, Range (-24.0f, 24.0f, 0.01f, 1.0f), 0.0f));
-    layout.add (makeFloat (OUTPUT_ID, Range (-24.0f, 24.0f, 0.01f, 1.0f), 0.0f));
-    layout.add (makeBool (FEEDBACK_ID, false));
-    layout.add (makeFloat (THRESHOLD_ID, Range (-60.0f, 0.0f, 0.01f, 1.0f), -6.0f));
-    layout.add (makeFloat (RATIO_ID, Range (0.0f, 9.9f, 0.0001f, 1.0f), 4.2144203f));
-    layout.add (makeFloat (KNEE_ID, Range (0.0f, 1.92f, 0.001f, 1.0f), 0.0f));
-    layout.add (makeFloat (ATTACK_ID, Range (0.0f, 250.0f, 0.001f, timeSkew), 10.0f));
-    layout.add (makeFloat (RELEASE_ID, Range (0.0f, 2500.0f, 0.001f, skewForCentre (0.0f, 2500.0f, 300.0f)), 100.0f));
-    layout.add (makeBool (AUTO_REL_ID, false));
-    layout.add (makeFloat (HOLD_ID, Range (0.0f, 200.0f, 0.01f, 1.0f), 0.0f));
-    layout.add (makeInt (FOLLOWER_ID, 0, 1, 1));
-    layout.add (makeFloat (DIODE_ID, Range (-1.0f, -0.4f, 0.01f, 1.0f), -0.7f));
-    layout.add (makeFloat (FILTER_FREQ_ID, Range (15.0f, 20000.0f, 0.1f, frequencySkew), 15.0f));
-    layout.add (makeInt (FILTER_TYPE_ID, 0, 2, 0));
-    layout.add (makeBool (FILTER_ON_OFF_ID, false));
-    layout.add (makeBool (CHAN_TYPE_ID, false));
-    layout.add (makeFloat (CH_BALLANCE_ID, Range (-96.0f, 96.0f, 0.01f, 1.0f), 0.0f));
-    layout.add (makeBool (CH_LINK_ID, false));
-    layout.add (makeFloat (DRYWET_ID, Range (0.0f, 100.0f, 0.1f, 1.0f), 100.0f));
-    layout.add (makeFloat (MASTER_ID, Range (-24.0f, 24.0f, 0.01f, 1.0f), 0.0f));
-    layout.add (makeBool (ON_OFF_ID, true));
+
+    for (const auto& spec : parameterSpecs())
+    {
+        const auto id = ParameterIDs::parameterID (spec.id);
+        const auto name = ParameterIDs::displayName (spec.id);
+
+        switch (spec.kind)
+        {
+            case K::floating:
+                layout.add (std::make_unique<juce::AudioParameterFloat> (id, name, spec.range(), spec.defaultValue));
+                break;
+            case K::integer:
+                layout.add (std::make_unique<juce::AudioParameterInt> (id, name, (int) spec.start, (int) spec.end, (int) spec.defaultValue));
+                break;
+            case K::boolean:
+                layout.add (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue != 0.0f));
+                break;
+        }
+    }
+
     return layout;
 }
 

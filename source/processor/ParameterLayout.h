@@ -2,7 +2,34 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The 21 automatable parameters in host order, with their ranges, steps, skews and defaults. */
+#include <array>
+
+/** How one automatable parameter is stored: its framework type, range, step, skew and default. */
+struct ParameterSpec
+{
+    enum class Kind
+    {
+        floating,
+        integer,
+        boolean
+    };
+
+    const char* id;
+    Kind kind;
+    float start, end, interval, skew;
+    float defaultValue;
+
+    /** The parameter's range (for int and bool parameters their whole-number span). */
+    juce::NormalisableRange<float> range() const { return { start, end, interval, skew }; }
+};
+
+/** The 21 parameters in host order. */
+const std::array<ParameterSpec, 21>& parameterSpecs();
+
+/** The spec of a parameter identifier, or null for a text that names no parameter. */
+const ParameterSpec* findParameterSpec (const juce::String& id);
+
+/** The layout of the parameter tree, built from parameterSpecs(). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 /** Maps the ratio control's value to the compression ratio. 10000 stands for an infinite ratio.

@@ -1,6 +1,7 @@
 #include "StateCopy.h"
 
 #include "Constants.h"
+#include "ParameterLayout.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,71 +12,6 @@
 namespace
 {
     using Range = juce::NormalisableRange<float>;
-
-    enum class Kind
-    {
-        floating,
-        whole // bool and int parameters, stored as integers
-    };
-
-    struct ParameterInfo
-    {
-        juce::String id;
-        Kind kind;
-        Range range;  // float parameters
-        int maximum;  // whole parameters, minimum 0
-    };
-
-    float skewForCentre (float start, float end, float centre)
-    {
-        return std::log (0.5f) / std::log ((centre - start) / (end - start));
-    }
-
-    // The stored form of each parameter, as the parameter layout declares it (a test holds the
-    // two together).
-    const std::vector<ParameterInfo>& parameterTable()
-    {
-        static const std::vector<ParameterInfo> table = []
-        {
-            using namespace ParameterIDs;
-            const auto floating = [] (const juce::String& id, Range r) { return ParameterInfo { id, Kind::floating, r, 0 }; };
-            const auto whole = [] (const juce::String& id, int maximum) { return ParameterInfo { id, Kind::whole, {}, maximum }; };
-
-            return std::vector<ParameterInfo> {
-                floating (INPUT_ID, Range (-24.0f, 24.0f, 0.01f, 1.0f)),
-                floating (OUTPUT_ID, Range (-24.0f, 24.0f, 0.01f, 1.0f)),
-                whole (FEEDBACK_ID, 1),
-                floating (THRESHOLD_ID, Range (-60.0f, 0.0f, 0.01f, 1.0f)),
-                floating (RATIO_ID, Range (0.0f, 9.9f, 0.0001f, 1.0f)),
-                floating (KNEE_ID, Range (0.0f, 1.92f, 0.001f, 1.0f)),
-                floating (ATTACK_ID, Range (0.0f, 250.0f, 0.001f, skewForCentre (0.0f, 250.0f, 30.0f))),
-                floating (RELEASE_ID, Range (0.0f, 2500.0f, 0.001f, skewForCentre (0.0f, 2500.0f, 300.0f))),
-                whole (AUTO_REL_ID, 1),
-                floating (HOLD_ID, Range (0.0f, 200.0f, 0.01f, 1.0f)),
-                whole (FOLLOWER_ID, 1),
-                floating (DIODE_ID, Range (-1.0f, -0.4f, 0.01f, 1.0f)),
-                floating (FILTER_FREQ_ID, Range (15.0f, 20000.0f, 0.1f, skewForCentre (15.0f, 20000.0f, 1000.0f))),
-                whole (FILTER_TYPE_ID, 2),
-                whole (FILTER_ON_OFF_ID, 1),
-                whole (CHAN_TYPE_ID, 1),
-                floating (CH_BALLANCE_ID, Range (-96.0f, 96.0f, 0.01f, 1.0f)),
-                whole (CH_LINK_ID, 1),
-                floating (DRYWET_ID, Range (0.0f, 100.0f, 0.1f, 1.0f)),
-                floating (MASTER_ID, Range (-24.0f, 24.0f, 0.01f, 1.0f)),
-                whole (ON_OFF_ID, 1),
-            };
-        }();
-
-        return table;
-    }
-
-    const ParameterInfo* findParameter (const juce::String& id)
-    {
-        for (const auto& p : parameterTable())
-            if (p.id == id)
-                return &p;
-        return nullptr;
-    }
 
     //==============================================================================
     // Readers of untrusted values. The framework's own conversions turn "nan" and "inf" into
@@ -190,16 +126,16 @@ namespace
 
     /** The value a parameter stores for `value` read from a tree, or void when it rounds to the
         same as `previous` (the destination's value, void when missing). */
-    juce::var newParameterValue (const ParameterInfo& p, const juce::var& value, const juce::var* previous)
+    juce::var newParameterValue (const ParameterSpec& p, const juce::var& value, const juce::var* previous)
     {
-        if (p.kind == Kind::whole)
+        if (p.kind != ParameterSpec::Kind::floating)
         {
-            const int x = juce::jlimit (0, p.maximum, readInteger (value));
+            const int x = juce::jlimit ((int) p.start, (int) p.end, readInteger (value));
             const int y = previous != nullptr ? readInteger (*previous) : -1000000;
             return x == y ? juce::var() : juce::var (x);
         }
 
-        const auto& range = p.range;
+        const auto range = p.range();
         const auto x = (float) juce::jlimit ((double) range.start, (double) range.end, readNumber (value));
 
         // A missing or unreadable old value never matches, so the parameter is always set then.
@@ -310,7 +246,7 @@ void copyParameterState (juce::ValueTree& destination, const juce::ValueTree& so
             destinationChildren.add (child);
         }
 
-        const auto* parameter = findParameter (id);
+        const auto* parameter = findParameterSpec (id);
         if (parameter == nullptr)
             continue;
 
@@ -348,100 +284,3 @@ bool areParameterStatesEqual (const juce::ValueTree& a, const juce::ValueTree& b
     return true;
 }
 
-//==============================================================================
-namespace
-{
-    /** The number of continuation bytes a well-formed sequence starting with `lead` has, or -1. */
-    int continuationBytesAfter (unsigned char lead)
-    {
-        if (lead < 0x80) return 0;
-        if (lead >= 0xc2 && lead <= 0xdf) return 1;
-        if (lead >= 0xe0 && lead <= 0xef) return 2;
-        if (lead >= 0xf0 && lead <= 0xf4) return 3;
-        return -1;
-    }
-
-    /** `text` with every byte that does not belong to a well-formed UTF-8 sequence replaced by
-        U+FFFD. The framework's parser steps over a malformed sequence by its first byte alone
-        and can run past the end of the text. */
-    juce::String withWellFormedUtf8 (const juce::String& text)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
-        const auto size = std::strlen (text.toRawUTF8());
-
-        // The length of the well-formed sequence at i, or 0.
-        const auto sequenceAt = [&] (size_t i)
-        {
-            const auto extra = continuationBytesAfter (bytes[i]);
-            if (extra < 0 || i + (size_t) extra >= size)
-                return 0;
-            for (int k = 1; k <= extra; ++k)
-                if ((bytes[i + (size_t) k] & 0xc0) != 0x80)
-                    return 0;
-            return extra + 1;
-        };
-
-        bool wellFormed = true;
-        for (size_t i = 0; i < size && wellFormed;)
-        {
-            const auto length = sequenceAt (i);
-            wellFormed = length > 0;
-            i += (size_t) length;
-        }
-
-        if (wellFormed)
-            return text;
-
-        juce::MemoryOutputStream out;
-        for (size_t i = 0; i < size;)
-        {
-            if (const auto length = sequenceAt (i); length > 0)
-            {
-                out.write (bytes + i, (size_t) length);
-                i += (size_t) length;
-            }
-            else
-            {
-                out.write ("\xef\xbf\xbd", 3);
-                ++i;
-            }
-        }
-
-        return out.toUTF8();
-    }
-}
-
-std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& source)
-{
-    const auto text = withWellFormedUtf8 (source);
-
-    // Every element starts with a "<", so their count bounds the parser's depth. Entities can
-    // only add elements through a document type declaration, which no state or preset has.
-    constexpr int maxElements = 256;
-
-    const auto* s = text.toRawUTF8();
-    int openings = 0;
-    bool inElements = false;
-
-    for (; *s != 0; ++s)
-    {
-        if (*s != '<')
-            continue;
-
-        if (s[1] == '!' && std::strncmp (s + 2, "--", 2) != 0 && std::strncmp (s + 2, "[CDATA[", 7) != 0)
-            return {};
-
-        // The parser loops for ever on a processing instruction followed by text inside an
-        // element; the writer puts one only in front of the root element.
-        if (s[1] == '?' && inElements)
-            return {};
-
-        if (s[1] != '?' && s[1] != '!')
-            inElements = true;
-
-        if (++openings > maxElements)
-            return {};
-    }
-
-    return juce::parseXML (text);
-}

@@ -49,10 +49,3 @@ void copyParameterState (juce::ValueTree& destination, const juce::ValueTree& so
     thousandths (truncated) equal those of `b`'s child with the same id (0 when `b` lacks it).
     Children only `b` has are not looked at. */
 bool areParameterStatesEqual (const juce::ValueTree& a, const juce::ValueTree& b);
-
-/** Parses the XML text of a host blob or a preset file into its root element, or null.
-    Refuses what no state or preset holds and the framework's parser cannot take safely:
-    a document type declaration (its entities may expand without end), a processing
-    instruction after the first element (the parser can loop for ever on one) and more than
-    256 element openings (the parser recurses once per level of nesting). */
-std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);

@@ -3,6 +3,7 @@
 #include "processor/Constants.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateCopy.h"
+#include "processor/SafeXml.h"
 
 #include <set>
 
