@@ -15,7 +15,7 @@ cmake -S "$root" -B "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DQORWREN_BUILD_FUZZ=ON -DQORWREN_BUILD_TESTS=OFF -DQORWREN_BUILD_BENCH=OFF
-cmake --build "$build" -j6 --target qorWrenStateFuzzer
+cmake --build "$build" -j"$(nproc)" --target qorWrenStateFuzzer
 
 # New inputs go to a scratch corpus; the committed seeds stay as they are.
 work="$(mktemp -d)"
