@@ -12,12 +12,12 @@ namespace
         return std::log (0.5f) / std::log ((centre - start) / (end - start));
     }
 
-    using K = ParameterSpec::Kind;
+    using K = ParameterDefinition::Kind;
 }
 
-const std::array<ParameterSpec, 21>& parameterSpecs()
+const std::array<ParameterDefinition, 21>& parameterDefinitions()
 {
-    static const std::array<ParameterSpec, 21> specs {{
+    static const std::array<ParameterDefinition, 21> definitions {{
         { "INPUT_ID",         K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
         { "OUTPUT_ID",        K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
         { "FEEDBACK_ID",      K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
@@ -40,14 +40,14 @@ const std::array<ParameterSpec, 21>& parameterSpecs()
         { "MASTER_ID",        K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
         { "ON_OFF_ID",        K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
     }};
-    return specs;
+    return definitions;
 }
 
-const ParameterSpec* findParameterSpec (const juce::String& id)
+const ParameterDefinition* findParameterDefinition (const juce::String& id)
 {
-    for (const auto& spec : parameterSpecs())
-        if (id == spec.id)
-            return &spec;
+    for (const auto& definition : parameterDefinitions())
+        if (id == definition.id)
+            return &definition;
     return nullptr;
 }
 
@@ -55,21 +55,21 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterSpecs())
+    for (const auto& definition : parameterDefinitions())
     {
-        const auto id = ParameterIDs::parameterID (spec.id);
-        const auto name = ParameterIDs::displayName (spec.id);
+        const auto id = ParameterIDs::parameterID (definition.id);
+        const auto name = ParameterIDs::displayName (definition.id);
 
-        switch (spec.kind)
+        switch (definition.kind)
         {
             case K::floating:
-                layout.add (std::make_unique<juce::AudioParameterFloat> (id, name, spec.range(), spec.defaultValue));
+                layout.add (std::make_unique<juce::AudioParameterFloat> (id, name, definition.range(), definition.defaultValue));
                 break;
             case K::integer:
-                layout.add (std::make_unique<juce::AudioParameterInt> (id, name, (int) spec.start, (int) spec.end, (int) spec.defaultValue));
+                layout.add (std::make_unique<juce::AudioParameterInt> (id, name, (int) definition.start, (int) definition.end, (int) definition.defaultValue));
                 break;
             case K::boolean:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue != 0.0f));
+                layout.add (std::make_unique<juce::AudioParameterBool> (id, name, definition.defaultValue != 0.0f));
                 break;
         }
     }

@@ -5,7 +5,7 @@
 #include <array>
 
 /** How one automatable parameter is stored: its framework type, range, step, skew and default. */
-struct ParameterSpec
+struct ParameterDefinition
 {
     enum class Kind
     {
@@ -24,12 +24,12 @@ struct ParameterSpec
 };
 
 /** The 21 parameters in host order. */
-const std::array<ParameterSpec, 21>& parameterSpecs();
+const std::array<ParameterDefinition, 21>& parameterDefinitions();
 
-/** The spec of a parameter identifier, or null for a text that names no parameter. */
-const ParameterSpec* findParameterSpec (const juce::String& id);
+/** The definition of a parameter identifier, or null for a text that names no parameter. */
+const ParameterDefinition* findParameterDefinition (const juce::String& id);
 
-/** The layout of the parameter tree, built from parameterSpecs(). */
+/** The layout of the parameter tree, built from parameterDefinitions(). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 /** Maps the ratio control's value to the compression ratio. 10000 stands for an infinite ratio.

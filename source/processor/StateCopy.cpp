@@ -126,9 +126,9 @@ namespace
 
     /** The value a parameter stores for `value` read from a tree, or void when it rounds to the
         same as `previous` (the destination's value, void when missing). */
-    juce::var newParameterValue (const ParameterSpec& p, const juce::var& value, const juce::var* previous)
+    juce::var newParameterValue (const ParameterDefinition& p, const juce::var& value, const juce::var* previous)
     {
-        if (p.kind != ParameterSpec::Kind::floating)
+        if (p.kind != ParameterDefinition::Kind::floating)
         {
             const int x = juce::jlimit ((int) p.start, (int) p.end, readInteger (value));
             const int y = previous != nullptr ? readInteger (*previous) : -1000000;
@@ -246,7 +246,7 @@ void copyParameterState (juce::ValueTree& destination, const juce::ValueTree& so
             destinationChildren.add (child);
         }
 
-        const auto* parameter = findParameterSpec (id);
+        const auto* parameter = findParameterDefinition (id);
         if (parameter == nullptr)
             continue;
 
