@@ -61,6 +61,54 @@ void EnvelopeFollower::autoReleaseGainInverted (EnvelopeFollower& f, const float
     programDependentRelease<true> (f, f.gainState[channel], input, channel);
 }
 
+float EnvelopeFollower::followLevelProgramDependent (float level, int channel) noexcept
+{
+    const float state = levelState[channel];
+
+    if (level > state)
+    {
+        const float attacked = (state - level) * attackCoef + level;
+        levelState[channel] = attacked;
+        prepareRelease (attacked, channel);
+        holdCounters[channel] = holdSamples.load (std::memory_order_relaxed);
+    }
+    else if (holdCounters[channel] > 0)
+    {
+        --holdCounters[channel];
+    }
+    else if (state > levelFloor)
+    {
+        levelReleaseStep (*this, level, channel);
+    }
+
+    levelState[channel] = clampState (levelState[channel]);
+    return levelState[channel];
+}
+
+float EnvelopeFollower::followGainProgramDependent (float gain, int channel) noexcept
+{
+    const float state = gainState[channel];
+
+    if (state > gain)
+    {
+        const float attacked = (state - gain) * attackCoef + gain;
+        gainState[channel] = attacked;
+        prepareRelease (attacked, channel);
+        holdCounters[channel] = holdSamples.load (std::memory_order_relaxed);
+    }
+    else if (holdCounters[channel] > 0)
+    {
+        --holdCounters[channel];
+    }
+    else if (state < 1.0f)
+    {
+        gainReleaseStep (*this, gain, channel);
+    }
+
+    gainState[channel] = clampState (gainState[channel]);
+    return gainState[channel];
+}
+
 void EnvelopeFollower::prepareRelease (float attackedState, int channel) noexcept
 {
     blend = blendSetting;

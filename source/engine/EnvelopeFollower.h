@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /** The compressor's time behaviour: attack, release, hold and the program-dependent release, for
     two channels. It follows either the detector level before the static curve (followLevel) or the
@@ -24,62 +26,36 @@ struct EnvelopeFollower
     /** One sample of the level follower; returns the new level state of the channel (0 or 1). */
     float followLevel (const float& level, const int& channel) noexcept
     {
+        if (programDependent)
+            return followLevelProgramDependent (level, channel);
+
+        // Attack, hold and release as one expression: on a signal that crosses its envelope at
+        // random, branches would be mispredicted about every other sample.
         const float state = levelState[channel];
+        const int hold = holdCounters[channel];
+        const bool attack = level > state;
+        const bool moving = attack | ((hold <= 0) & (state > levelFloor));
+        const float moved = (state - level) * select (attack, attackCoef, releaseCoef) + level;
 
-        if (level > state)
-        {
-            const float attacked = (state - level) * attackCoef + level;
-            levelState[channel] = attacked;
-
-            if (programDependent)
-                prepareRelease (attacked, channel);
-
-            holdCounters[channel] = holdSamples.load (std::memory_order_relaxed);
-        }
-        else if (holdCounters[channel] > 0)
-        {
-            --holdCounters[channel];
-        }
-        else if (state > levelFloor)
-        {
-            if (programDependent)
-                levelReleaseStep (*this, level, channel);
-            else
-                levelState[channel] = (state - level) * releaseCoef + level;
-        }
-
-        levelState[channel] = clampState (levelState[channel]);
+        holdCounters[channel] = select (attack, holdSamples.load (std::memory_order_relaxed), hold - (int) (hold > 0));
+        levelState[channel] = clampState (select (moving, moved, state));
         return levelState[channel];
     }
 
     /** One sample of the gain follower; returns the new gain state of the channel (0 or 1). */
     float followGain (const float& gain, const int& channel) noexcept
     {
+        if (programDependent)
+            return followGainProgramDependent (gain, channel);
+
         const float state = gainState[channel];
+        const int hold = holdCounters[channel];
+        const bool attack = state > gain;
+        const bool moving = attack | ((hold <= 0) & (state < 1.0f));
+        const float moved = (state - gain) * select (attack, attackCoef, releaseCoef) + gain;
 
-        if (state > gain)
-        {
-            const float attacked = (state - gain) * attackCoef + gain;
-            gainState[channel] = attacked;
-
-            if (programDependent)
-                prepareRelease (attacked, channel);
-
-            holdCounters[channel] = holdSamples.load (std::memory_order_relaxed);
-        }
-        else if (holdCounters[channel] > 0)
-        {
-            --holdCounters[channel];
-        }
-        else if (state < 1.0f)
-        {
-            if (programDependent)
-                gainReleaseStep (*this, gain, channel);
-            else
-                gainState[channel] = (state - gain) * releaseCoef + gain;
-        }
-
-        gainState[channel] = clampState (gainState[channel]);
+        holdCounters[channel] = select (attack, holdSamples.load (std::memory_order_relaxed), hold - (int) (hold > 0));
+        gainState[channel] = clampState (select (moving, moved, state));
         return gainState[channel];
     }
 
@@ -159,6 +135,29 @@ struct EnvelopeFollower
     float interpOffset[2] { 0.0f, 0.0f };
 
 private:
+    /** followLevel and followGain while the program-dependent release is in force. */
+    float followLevelProgramDependent (float level, int channel) noexcept;
+    float followGainProgramDependent (float gain, int channel) noexcept;
+
+    /** c ? a : b without a branch. */
+    static int select (bool c, int a, int b) noexcept
+    {
+        const int mask = -(int) c;
+        return (a & mask) | (b & ~mask);
+    }
+
+    static float select (bool c, float a, float b) noexcept
+    {
+        std::uint32_t ua, ub;
+        std::memcpy (&ua, &a, sizeof ua);
+        std::memcpy (&ub, &b, sizeof ub);
+        const std::uint32_t mask = 0u - (std::uint32_t) c;
+        const std::uint32_t r = (ua & mask) | (ub & ~mask);
+        float result;
+        std::memcpy (&result, &r, sizeof result);
+        return result;
+    }
+
     /** After an attack step: sets up the release that follows, so that it starts at slowCoef and
         reaches fastCoef where the previous program-dependent release ended. */
     void prepareRelease (float attackedState, int channel) noexcept;

@@ -1,6 +1,8 @@
 #include "engine/TransferCurve.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 void TransferCurve::setThreshold (float normalisedThreshold) noexcept
 {
@@ -74,6 +76,7 @@ void TransferCurve::updateThresholdAndKnee() noexcept
 
     slope = invRatio;
     intercept = m * t;
+    updateLineFold();
 
     if (w < 0.001f)
     {
@@ -117,4 +120,32 @@ void TransferCurve::updateKneeCoefficients() noexcept
         kneeB = vertexN * 2.0f / w;
         kneeC = vertexY - vertexN * vertexN / w;
     }
+}
+
+void TransferCurve::updateLineFold() noexcept
+{
+    // In double, so that rounding these terms does not bias every gain above the knee.
+    constexpr double octavesPerUnit = 96.0 / 20.0 * 3.32192809488736234787;
+    const double logSlope = (double) slope - 1.0;
+    const double logOffset = -octavesPerUnit * ((1.0 - (double) slope) - (double) intercept);
+
+    lineLogSlope = (float) logSlope;
+    lineLogOffset = (float) logOffset;
+
+    // The upper 15 significant bits: times an exponent of at most 8 bits it stays exact.
+    std::uint32_t bits;
+    std::memcpy (&bits, &lineLogSlope, sizeof bits);
+    bits &= 0xfffffe00u;
+    std::memcpy (&lineLogSlopeHi, &bits, sizeof bits);
+    lineLogSlopeLo = (float) (logSlope - (double) lineLogSlopeHi);
+
+    lineFolded = std::isfinite (lineLogSlope) && std::isfinite (lineLogOffset) && std::isfinite (lineLogSlopeLo);
+}
+
+float TransferCurve::getGainOfUnusualLevel (float level) const noexcept
+{
+    const float n = toNormalisedLevel (level);
+    const float y = (level > kneeLowLevel && level < kneeHighLevel) ? (kneeA * n * n + kneeB * n) + kneeC
+                                                                    : slope * n + intercept;
+    return std::min (fromNormalisedLevel (y) / level, 1.0f);
 }

@@ -45,18 +45,31 @@ struct TransferCurve
     /** The static gain for one linear level; never above 1. A NaN level gives 1. Owner thread. */
     float getGain (const float& level) const noexcept
     {
-        const float n = toNormalisedLevel (level);
-        float y;
+        const bool inKnee = level > kneeLowLevel && level < kneeHighLevel;
 
-        if (level > kneeLowLevel && level < kneeHighLevel)
-            y = (kneeA * n * n + kneeB * n) + kneeC;
-        else if (level >= kneeHighLevel)
-            y = slope * n + intercept;
-        else
+        if (! inKnee && ! (level >= kneeHighLevel))
             return 1.0f;
 
+        // Zero, denormal and infinite levels (the knee may start at 0 with extreme settings).
+        if (! fastmath::isPositiveNormal (level))
+            return getGainOfUnusualLevel (level);
+
+        // One logarithm serves n and the division by the level.
+        const auto log = fastmath::splitLog (level);
+
+        if (! inKnee && lineFolded && ! (level < levelFloor))
+        {
+            // Above the knee: log2 of the gain is linear in log2 of the level.
+            const float logGain = ((lineLogSlopeHi * log.exponent + lineLogOffset) + lineLogSlopeLo * log.exponent)
+                                  + lineLogSlope * log.fractionLog2();
+            return std::min (fastmath::exp2 (logGain), 1.0f);
+        }
+
+        const float n = level < levelFloor ? 0.0f : normalisedLevelOf (log);
+        const float y = inKnee ? (kneeA * n * n + kneeB * n) + kneeC : slope * n + intercept;
+
         // Levels below the floor take the knee at n = 0, which can lie above them: never boost.
-        return std::min (fromNormalisedLevel (y) / level, 1.0f);
+        return std::min (fromNormalisedLevelOver (y, level, log), 1.0f);
     }
 
     /** The ratio terms, after ratio or threshold changed. Owner thread. */
@@ -111,8 +124,25 @@ struct TransferCurve
     float slope = 0.0f;
     float intercept = 0.0f;
 
+    /** The line above the knee as getGain evaluates it, derived with slope and intercept: with
+        y = slope n + intercept, log2 of the gain 10^((1 - y) * -96 / 20) / L is
+        (slope - 1) log2 L - 4.8 log2 (10) (1 - slope - intercept). lineLogSlope is slope - 1, also
+        split into a part of 15 significant bits (exact times any float exponent) and the rest;
+        lineLogOffset is the constant term. lineFolded is false where these are not finite, and
+        getGain then takes the plain steps. Owner thread only. */
+    float lineLogSlope = 0.0f;
+    float lineLogSlopeHi = 0.0f;
+    float lineLogSlopeLo = 0.0f;
+    float lineLogOffset = 0.0f;
+    bool lineFolded = false;
+
     EnvelopeFollower follower;
 
 private:
     void deriveFromSettings() noexcept;
+
+    void updateLineFold() noexcept;
+
+    /** getGain for a level that is not a positive normal float, in the plain form. */
+    float getGainOfUnusualLevel (float level) const noexcept;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -413,5 +414,105 @@ TEST (TransferCurve, ComputeGainFollowsTheLevelOrTheGainAsTheModeSays)
 
         EXPECT_NEAR (levelToDb (gain), c.expectedGainDb, 0.01f);
     }
+}
+//==============================================================================
+// getGain takes one logarithm and one power of two and no division. Any float evaluation of the
+// plain steps (n, then y, then 10^((1 - y) * -96 / 20) / L) carries rounding noise: about 1e-6
+// relative where the curve is a line, far more inside a narrow knee, whose parabola has
+// coefficients of the order of 1 / width. So getGain and the plain steps in float are both held
+// to a first-order bound of that noise around the exact result of the same coefficients.
+struct PlainGain
+{
+    float gain;
+    double exact, noise;
+};
+
+PlainGain plainGain (const TransferCurve& c, float level)
+{
+    const bool knee = level > c.kneeLowLevel && level < c.kneeHighLevel;
+    const float n = level < levelFloor ? 0.0f : (-96.0f - 20.0f * std::log10 (level)) / -96.0f;
+    const float y = knee ? (c.kneeA * n * n + c.kneeB * n) + c.kneeC : c.slope * n + c.intercept;
+    const float gain = std::min (std::pow (10.0f, (1.0f - y) * -96.0f / 20.0f) / level, 1.0f);
+
+    const double a = c.kneeA, b = c.kneeB, s = c.slope;
+    const double nd = level < levelFloor ? 0.0 : 1.0 + 20.0 / 96.0 * std::log10 ((double) level);
+    const double yd = knee ? (a * nd * nd + b * nd) + (double) c.kneeC : s * nd + (double) c.intercept;
+    const double xd = (1.0 - yd) * -4.8;
+    const double exact = std::min (std::pow (10.0, xd) / (double) level, 1.0);
+
+    // Rounding of n (logarithm, scaling), of y (its terms) and of the exponent, carried to the gain.
+    const double eps = std::ldexp (1.0, -24);
+    const double dn = level < levelFloor ? 0.0 : eps * (5.0 * std::fabs (1.0 - nd) + 2.0 * std::fabs (nd));
+    const double dy = knee ? std::fabs (2.0 * a * nd + b) * dn
+                                 + eps * (2.0 * std::fabs (a) * nd * nd + std::fabs (b * nd) + std::fabs (a * nd * nd + b * nd) + std::fabs (yd))
+                           : std::fabs (s) * dn + eps * (std::fabs (s * nd) + std::fabs (yd));
+    const double dx = 4.8 * (dy + eps * std::fabs (1.0 - yd)) + 2.0 * eps * std::fabs (xd);
+
+    return { gain, exact, std::log (10.0) * dx + 3.0 * eps };
+}
+
+TEST (TransferCurve, GainMatchesThePlainStepsWithinTheirRoundingNoise)
+{
+    std::vector<float> levels;
+
+    for (float dB = -140.0f; dB <= 20.0f; dB += 0.05f)
+        levels.push_back (dBToLevel (dB));
+
+    for (const float ratio : legalRatios)
+        for (const float thresholdDb : { -96.0f, -80.0f, -60.0f, -45.0f, -30.0f, -20.0f, -10.0f, -3.0f, 0.0f })
+            for (const float knee : { 0.0f, 0.001f, 0.01f, 0.1f, 0.5f, 1.0f, 1.92f })
+            {
+                SCOPED_TRACE (::testing::Message() << "threshold " << thresholdDb << " dB, ratio " << ratio << ", knee " << knee);
+                TransferCurve curve;
+                configure (curve, thresholdDb, ratio, knee);
+
+                for (const float level : levels)
+                {
+                    const float gain = curve.getGain (level);
+
+                    if (! (level > curve.kneeLowLevel) && ! (level >= curve.kneeHighLevel))
+                    {
+                        ASSERT_EQ (gain, 1.0f) << "below the knee at " << levelToDb (level) << " dBFS";
+                        continue;
+                    }
+
+                    const auto plain = plainGain (curve, level);
+
+                    // Down to -600 dB; below, both forms underflow in their own ways.
+                    if (plain.exact < 1.0e-30)
+                        continue;
+
+                    ASSERT_LE (std::fabs (gain - plain.exact), plain.noise * plain.exact)
+                        << "gain " << gain << ", exact " << plain.exact << " at " << levelToDb (level) << " dBFS";
+                    ASSERT_LE (std::fabs (plain.gain - plain.exact), plain.noise * plain.exact)
+                        << "plain gain " << plain.gain << ", exact " << plain.exact << " at " << levelToDb (level) << " dBFS";
+                }
+            }
+}
+
+TEST (TransferCurve, UnusualLevelsGetThePlainGain)
+{
+    // An extreme threshold moves the knee down to 0; infinity and 0 then take the plain steps.
+    TransferCurve curve;
+    curve.setThreshold (-10.0f);
+    curve.setRatio (4.0f);
+    curve.applyPendingSettings();
+    ASSERT_EQ (curve.kneeHighLevel, 0.0f);
+
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (const float level : { 0.0f, std::numeric_limits<float>::denorm_min(), 1.0e-40f, inf })
+    {
+        SCOPED_TRACE (level);
+        const auto plain = plainGain (curve, level);
+        const float gain = curve.getGain (level);
+
+        if (std::isnan (plain.gain))
+            EXPECT_TRUE (std::isnan (gain));
+        else
+            EXPECT_EQ (gain, plain.gain);
+    }
+
+    EXPECT_EQ (curve.getGain (std::numeric_limits<float>::quiet_NaN()), 1.0f);
 }
 } // namespace
