@@ -160,6 +160,12 @@ namespace
         return { s.toRawUTF8(), s.getNumBytesAsUTF8() };
     }
 
+    // The framework's comparison hands a null pointer to memcmp for empty blocks.
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
     void expectOptionsReset (const juce::String& folder)
     {
         float height = 0, zoom = 0, speed = 0;
@@ -401,7 +407,7 @@ TEST_F (FactoryPresetBootstrap, ASecondInstanceWritesNothing)
 
     EXPECT_FALSE (root.getChildFile ("Vocal/GodSays.qrp").exists());
     EXPECT_EQ (root.getChildFile ("Drums/Grooveeee.qrp").loadFileAsString(), "mine");
-    EXPECT_TRUE (fileBytes (juce::File (getOptionsFilePath())) == optionsBefore);
+    EXPECT_TRUE (sameBytes (fileBytes (juce::File (getOptionsFilePath())), optionsBefore));
 }
 
 TEST_F (FactoryPresetBootstrap, WritesNothingWhenTheMarkOrTheFolderIsThere)
@@ -433,7 +439,7 @@ TEST_F (FactoryPresetBootstrap, WritesNothingWhenTheMarkOrTheFolderIsThere)
         EXPECT_EQ (defaultPresetFolder().exists(), c.folderPresent);
         EXPECT_TRUE (filesUnder (defaultPresetFolder()).isEmpty());
         EXPECT_EQ (juce::File (getOptionsFilePath()).exists(), c.mark != nullptr);
-        EXPECT_TRUE (fileBytes (juce::File (getOptionsFilePath())) == optionsBefore);
+        EXPECT_TRUE (sameBytes (fileBytes (juce::File (getOptionsFilePath())), optionsBefore));
     }
 }
 
