@@ -210,10 +210,12 @@ TEST (Robustness, RateChangeDuringGainReductionKeepsTimeConstantsTrueAtTheNewRat
     EXPECT_NEAR (gainAtTau, expected, 0.01f);
 }
 
-TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcesses)
+TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcessesAndMetersAreRead)
 {
     ProcessorFixture f;
     std::atomic<bool> running { true };
+    f.processor->levelMetersEnabled.store (true);
+    f.processor->levelHistoryEnabled.store (true);
     auto* ratio = f.processor->valueTreeState.getParameter (ParameterIDs::RATIO_ID);
     auto* knee = f.processor->valueTreeState.getParameter (ParameterIDs::KNEE_ID);
     auto* threshold = f.processor->valueTreeState.getParameter (ParameterIDs::THRESHOLD_ID);
@@ -233,6 +235,20 @@ TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcesse
         }
     });
 
+    // The editor's meters, reading on their own thread as the display asks.
+    int badFrames = 0;
+    std::thread reader ([&]
+    {
+        auto& feed = f.processor->engine.meterFeed;
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                badFrames += std::isfinite (feed.takeMeterFrame (c, 1).gain) ? 0 : 1;
+            badFrames += std::isfinite (feed.takeHistoryFrame().output) ? 0 : 1;
+            std::this_thread::yield();
+        }
+    });
+
     std::mt19937 random (12);
     auto buffer = f.makeBuffer (256);
     int bad = 0;
@@ -244,5 +260,7 @@ TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcesse
     }
     running.store (false);
     automation.join();
+    reader.join();
     EXPECT_EQ (bad, 0);
+    EXPECT_EQ (badFrames, 0);
 }
