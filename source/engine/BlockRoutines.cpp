@@ -1,11 +1,425 @@
 #include "CompressorEngine.h"
 
+#include "engine/RoutineSupport.h"
+
 #include <algorithm>
 #include <cmath>
 
 // The routines of the six modes without look-ahead. Every gain they read is the current value of
 // its ramp: a the audio input gain, dg the detector gain, mk makeup, ms master, wt and dr the wet
 // and dry fractions. Audio thread only; nothing here allocates or locks.
+//
+// Each block routine runs the detection its routine members name as one loop compiled for it
+// (the per-sample routines below are then not called), with the settings of the block in locals;
+// the arithmetic is the per-sample routines' own, in their order, so the results are the same bit
+// for bit. Routine members in a combination that selectModeRoutines never installs run through the
+// member pointers, sample by sample.
+
+namespace
+{
+using namespace routines;
+
+/** The detections of the left/right and mid/side routines. */
+enum class Detection
+{
+    perChannel,
+    perChannelFeedback,
+    linked,
+    linkedFeedback
+};
+
+constexpr bool isLinked (Detection d) { return d == Detection::linked || d == Detection::linkedFeedback; }
+constexpr bool isFeedback (Detection d) { return d == Detection::perChannelFeedback || d == Detection::linkedFeedback; }
+
+//==============================================================================
+template <Detection detection, int channels>
+void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    constexpr bool linked = isLinked (detection);
+    constexpr bool feedback = isFeedback (detection);
+    constexpr bool deferred = feedback;
+
+    const int numSamples = buffer.getNumSamples();
+    const bool showKey = e.routineFlags.inputMeterShowsKey;
+    const int keyChannelsRead = std::min (e.keyChannels, 2);
+    auto& curve = e.dspCurve;
+
+    RampedValues ramps (e);
+    KeyReader key (e, linked ? KeyReader::Channels::ofKeyChannels : KeyReader::Channels::ofProcessedChannels);
+    MeterSink meters (e);
+    DetectionState s (e);
+    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = ramps.next();
+
+        if constexpr (linked)
+        {
+            // The detection state has two channels: a side chain with more is read up to its second.
+            #pragma GCC unroll 2
+            for (int k = 0; k < keyChannelsRead; ++k)
+            {
+                const float level = std::abs (key (k, i) * v.dg);
+                s.levels[(size_t) k] = level;
+                s.linkedPeak = std::max (s.linkedPeak, level);
+            }
+
+            float g;
+
+            if constexpr (feedback)
+            {
+                g = curve.computeGain ((s.linkedGain * s.linkedPeak) * v.mk, 0);
+                s.linkedGain = g;
+            }
+            else
+            {
+                g = curve.computeGain (s.linkedPeak, 0);
+            }
+
+            BalancedGains balanced (g);
+            auto& slots = s.slots (deferred);
+            slots[0] = balanced.raisedTo (v.balanceExponents[0]);
+            slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+
+            s.levels[0] = s.levels[1] = s.linkedPeak;
+            s.linkedPeak = 0.0f;
+        }
+
+        #pragma GCC unroll 2
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto ci = (size_t) c;
+
+            if constexpr (! linked)
+            {
+                const float k = key (c, i);
+                s.levels[ci] = std::abs ((v.keyWeights[ci] * v.dg) * k);
+
+                // The previous gain times the level stands for the compressed output.
+                if constexpr (feedback)
+                    s.slots (deferred)[ci] = curve.computeGain ((s.gains[ci] * s.levels[ci]) * v.mk, c);
+                else
+                    s.gains[ci] = curve.computeGain (s.levels[ci], c);
+            }
+
+            float* const samples = audio[ci];
+            const float x = samples[i];
+            const float g = s.gains[ci];
+            const float xa = x * v.a;
+            const float out = ((((v.mk * v.wt) * g) * xa) + x * v.dr) * v.ms;
+            samples[i] = out;
+
+            if (meters.isOn())
+            {
+                const float input = showKey ? std::abs (s.levels[ci]) : std::abs (xa);
+                meters.push (c, { input, std::abs (out), v.wt * g + v.dr });
+            }
+
+            if constexpr (deferred)
+                s.gains[ci] = s.nextGains[ci];
+        }
+    }
+}
+
+//==============================================================================
+template <Detection detection, int channels>
+void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    constexpr bool linked = isLinked (detection);
+    constexpr bool feedback = isFeedback (detection);
+    constexpr bool deferred = feedback;
+
+    const int numSamples = buffer.getNumSamples();
+    const bool showKey = e.routineFlags.inputMeterShowsKey;
+    auto& curve = e.dspCurve;
+
+    RampedValues ramps (e);
+    KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
+    MeterSink meters (e);
+    DetectionState s (e);
+    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = ramps.next();
+
+        // The half-scaled key levels of both channels and the unhalved input sums.
+        float level0 = 0.0f, level1 = 0.0f, mid = 0.0f, side = 0.0f;
+
+        #pragma GCC unroll 2
+        for (int k = 0; k < channels; ++k)
+        {
+            const float l = key (k, i) * v.dg * 0.5f;
+            const float x = audio[(size_t) k][i];
+
+            (k == 0 ? level0 : level1) = l;
+            mid += x;
+            side += k == 0 ? x : -x;
+        }
+
+        if constexpr (linked)
+        {
+            const float lm = std::abs (level0 + level1);
+            const float ls = std::abs (level0 - level1);
+            s.levels[0] = lm;
+            s.levels[1] = ls;
+            s.linkedPeak = std::max (s.linkedPeak, std::max (lm, ls));
+
+            float g;
+
+            if constexpr (feedback)
+            {
+                g = curve.computeGain ((s.linkedPeak * s.linkedGain) * v.mk, 0);
+                s.linkedGain = g;
+            }
+            else
+            {
+                g = curve.computeGain (s.linkedPeak, 0);
+            }
+
+            BalancedGains balanced (g);
+            auto& slots = s.slots (deferred);
+            slots[0] = balanced.raisedTo (v.balanceExponents[0]);
+            slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+
+            s.midSample = mid * 0.5f;
+            s.sideSample = side * 0.5f;
+        }
+        else
+        {
+            const float lm = std::abs ((level0 + level1) * v.keyWeights[0]);
+
+            if constexpr (feedback)
+                s.slots (deferred)[0] = curve.computeGain ((lm * s.gains[0]) * v.mk, 0);
+            else
+                s.gains[0] = curve.computeGain (lm, 0);
+
+            s.midSample = mid * 0.5f;
+
+            const float ls = std::abs ((level0 - level1) * v.keyWeights[1]);
+
+            if constexpr (feedback)
+                s.slots (deferred)[1] = curve.computeGain ((ls * s.gains[1]) * v.mk, 1);
+            else
+                s.gains[1] = curve.computeGain (ls, 1);
+
+            s.sideSample = side * 0.5f;
+
+            s.levels[0] = lm;
+            s.levels[1] = ls;
+        }
+
+        // With feedback the new gains apply from the next sample: this one uses the previous gains.
+        s.wetMid = ((s.midSample * s.gains[0]) * v.mk) * v.a;
+        s.wetSide = ((s.sideSample * s.gains[1]) * v.mk) * v.a;
+
+        if constexpr (linked)
+            s.linkedPeak = 0.0f;
+
+        // Up to the processed channels only: a mid/side setting left over on a mono bus must
+        // never write a second channel.
+        #pragma GCC unroll 2
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto ci = (size_t) c;
+            const float sign = c == 0 ? 1.0f : -1.0f;
+
+            const float out = ((sign * s.wetSide + s.wetMid) * v.wt + (sign * s.sideSample + s.midSample) * v.dr) * v.ms;
+            audio[ci][i] = out;
+
+            if (meters.isOn())
+            {
+                const float x = c == 0 ? s.midSample : s.sideSample;
+                const float w = c == 0 ? s.wetMid : s.wetSide;
+                const float input = showKey ? std::abs (s.levels[ci]) : std::abs (x * v.a);
+
+                // The master scales the whole mix, as it does in the audio.
+                meters.push (c, { input, std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * s.gains[ci] + v.dr });
+            }
+
+            if constexpr (deferred)
+                s.gains[ci] = s.nextGains[ci];
+        }
+    }
+}
+
+//==============================================================================
+template <int channels>
+void runLeftRightAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const bool linked = e.routineFlags.linked;
+
+    RampedValues ramps (e);
+    KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
+    MeterSink meters (e);
+    DetectionState s (e);
+    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = ramps.next();
+        const float meterGain = v.dr + v.wt;
+
+        #pragma GCC unroll 2
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto ci = (size_t) c;
+            const float w = linked ? 1.0f : v.keyWeights[ci];
+            const float level = key (c, i) * (w * v.dg);
+
+            s.levels[ci] = level;
+            audio[ci][i] = level;
+
+            if (meters.isOn())
+                meters.push (c, { 0.0f, std::abs (level), meterGain });
+        }
+    }
+}
+
+template <int channels>
+void runMidSideAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const bool linked = e.routineFlags.linked;
+
+    RampedValues ramps (e);
+    KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
+    MeterSink meters (e);
+    DetectionState s (e);
+    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = ramps.next();
+        const float hd = v.dg * 0.5f;
+        float mid = 0.0f;
+        float side = 0.0f;
+
+        #pragma GCC unroll 2
+        for (int k = 0; k < channels; ++k)
+        {
+            const float level = key (k, i) * hd;
+            s.levels[(size_t) k] = level;
+            mid += level;
+
+            if (k == 0)
+            {
+                side += level;
+            }
+            else
+            {
+                side -= level;
+
+                if (! linked)
+                {
+                    mid *= v.keyWeights[0];
+                    side *= v.keyWeights[1];
+                }
+            }
+        }
+
+        s.midSample = mid;
+        s.sideSample = side;
+
+        const float meterGain = v.dr + v.wt;
+
+        #pragma GCC unroll 2
+        for (int c = 0; c < channels; ++c)
+        {
+            const float sign = c == 0 ? 1.0f : -1.0f;
+            audio[(size_t) c][i] = sign * side + mid;
+
+            if (meters.isOn())
+                meters.push (c, { 0.0f, std::abs (c == 0 ? mid : side), meterGain });
+        }
+    }
+}
+
+/** Runs `run<1>` or `run<2>` for the processed channel count; false for another count. */
+template <template <int> class Run>
+bool forChannelCount (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    switch (e.processedChannels)
+    {
+        case 1: Run<1>::run (e, buffer); return true;
+        case 2: Run<2>::run (e, buffer); return true;
+        default: return false;
+    }
+}
+
+template <Detection detection>
+struct LeftRight
+{
+    template <int channels>
+    struct Run
+    {
+        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runLeftRight<detection, channels> (e, buffer); }
+    };
+};
+
+template <Detection detection>
+struct MidSide
+{
+    template <int channels>
+    struct Run
+    {
+        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runMidSide<detection, channels> (e, buffer); }
+    };
+};
+
+template <int channels>
+struct LeftRightAudition
+{
+    static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runLeftRightAudition<channels> (e, buffer); }
+};
+
+template <int channels>
+struct MidSideAudition
+{
+    static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runMidSideAudition<channels> (e, buffer); }
+};
+
+/** The detection that a left/right or mid/side block routine runs for the installed routine
+    members, or false when they are not a pair that selectModeRoutines installs together (with
+    the gain deferral that goes with them). */
+bool installedDetection (const Engine& e, bool midSide, Detection& detection) noexcept
+{
+    const auto linkedRoutine = e.linkedGainRoutine;
+    const auto detect = e.channelDetectRoutine;
+    const auto none = &Engine::computeLinkedGainNone;
+
+    if (! midSide)
+    {
+        if (linkedRoutine == none && detect == &Engine::detectLeftRight)
+            detection = Detection::perChannel;
+        else if (linkedRoutine == none && detect == &Engine::detectLeftRightFeedback)
+            detection = Detection::perChannelFeedback;
+        else if (linkedRoutine == &Engine::computeLinkedGainLeftRight && detect == &Engine::readInputSample)
+            detection = Detection::linked;
+        else if (linkedRoutine == &Engine::computeLinkedGainLeftRightFeedback && detect == &Engine::readInputSample)
+            detection = Detection::linkedFeedback;
+        else
+            return false;
+    }
+    else
+    {
+        if (linkedRoutine == none && detect == &Engine::detectMidSide)
+            detection = Detection::perChannel;
+        else if (linkedRoutine == none && detect == &Engine::detectMidSideFeedback)
+            detection = Detection::perChannelFeedback;
+        else if (linkedRoutine == &Engine::computeLinkedGainMidSide && detect == &Engine::detectNone)
+            detection = Detection::linked;
+        else if (linkedRoutine == &Engine::computeLinkedGainMidSideFeedback && detect == &Engine::detectNone)
+            detection = Detection::linkedFeedback;
+        else
+            return false;
+    }
+
+    return isFeedback (detection) == e.gainsDeferred;
+}
+} // namespace
 
 //==============================================================================
 // Meter hand-over
@@ -69,6 +483,10 @@ float CompressorEngine::balancedGain (float gain, float logGain, float exponent)
     if (! (gain > 0.0f))
         return 0.0f;
 
+    // g to the power 1 is g itself.
+    if (exponent == 1.0f)
+        return gain;
+
     return powerOfTen (logGain * exponent);
 }
 
@@ -78,6 +496,26 @@ float CompressorEngine::balancedGain (float gain, float logGain, float exponent)
 void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
+
+    if (Detection detection; installedDetection (*this, false, detection))
+    {
+        const bool ran = [&]
+        {
+            switch (detection)
+            {
+                case Detection::perChannel:         return forChannelCount<LeftRight<Detection::perChannel>::Run> (*this, buffer);
+                case Detection::perChannelFeedback: return forChannelCount<LeftRight<Detection::perChannelFeedback>::Run> (*this, buffer);
+                case Detection::linked:             return forChannelCount<LeftRight<Detection::linked>::Run> (*this, buffer);
+                case Detection::linkedFeedback:     return forChannelCount<LeftRight<Detection::linkedFeedback>::Run> (*this, buffer);
+            }
+
+            return false;
+        }();
+
+        if (ran)
+            return;
+    }
+
     const int numSamples = buffer.getNumSamples();
 
     for (int i = 0; i < numSamples; ++i)
@@ -195,6 +633,10 @@ void CompressorEngine::computeLinkedGainLeftRightFeedback (juce::AudioBuffer<flo
 void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
+
+    if (forChannelCount<LeftRightAudition> (*this, buffer))
+        return;
+
     const int numSamples = buffer.getNumSamples();
 
     for (int i = 0; i < numSamples; ++i)
@@ -225,6 +667,26 @@ void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffe
 void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
+
+    if (Detection detection; installedDetection (*this, true, detection))
+    {
+        const bool ran = [&]
+        {
+            switch (detection)
+            {
+                case Detection::perChannel:         return forChannelCount<MidSide<Detection::perChannel>::Run> (*this, buffer);
+                case Detection::perChannelFeedback: return forChannelCount<MidSide<Detection::perChannelFeedback>::Run> (*this, buffer);
+                case Detection::linked:             return forChannelCount<MidSide<Detection::linked>::Run> (*this, buffer);
+                case Detection::linkedFeedback:     return forChannelCount<MidSide<Detection::linkedFeedback>::Run> (*this, buffer);
+            }
+
+            return false;
+        }();
+
+        if (ran)
+            return;
+    }
+
     const int numSamples = buffer.getNumSamples();
 
     for (int i = 0; i < numSamples; ++i)
@@ -397,6 +859,10 @@ void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float
 void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
+
+    if (forChannelCount<MidSideAudition> (*this, buffer))
+        return;
+
     const int numSamples = buffer.getNumSamples();
 
     for (int i = 0; i < numSamples; ++i)

@@ -178,6 +178,19 @@ public:
         history.push (point, frameLengthFor (sampleRate));
     }
 
+    /** The frame length at `sampleRate`, kept from the last rate seen: a block's routine asks once
+        and pushes with it (see MeterFrameFifo::push). */
+    int frameLengthFor (double sampleRate) noexcept
+    {
+        if (sampleRate != frameRate)
+        {
+            frameRate = sampleRate;
+            frameLength = meterFrameLength (sampleRate);
+        }
+
+        return frameLength;
+    }
+
     //==============================================================================
     // Reader side (message thread)
 
@@ -200,17 +213,6 @@ public:
     void resetHistoryReader() noexcept { history.dropAllFrames(); }
 
 private:
-    int frameLengthFor (double sampleRate) noexcept
-    {
-        if (sampleRate != frameRate)
-        {
-            frameRate = sampleRate;
-            frameLength = meterFrameLength (sampleRate);
-        }
-
-        return frameLength;
-    }
-
     std::array<MeterFrameFifo, meterChannels> meters;
     MeterFrameFifo history;
 

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "engine/CompressorEngine.h"
+#include "engine/FastMath.h"
+
+#include <array>
+
+// What the block routines of both families (with and without look-ahead) share while they run a
+// block: the ramp values of a sample, the key reader, the meter hand-over and the detection
+// state, each taken over once per block so that the per-sample loop works on locals.
+// Audio thread only.
+namespace routines
+{
+using Engine = CompressorEngine;
+
+/** The values of a sample that only the ramps change: a the audio input gain, dg the detector
+    gain, mk makeup, ms master, wt and dr the wet and dry fractions, the key weights and the
+    balance exponents. */
+struct RampValues
+{
+    float a, dg, mk, ms, wt, dr;
+    std::array<float, 2> keyWeights, balanceExponents;
+
+    explicit RampValues (const Engine& e) noexcept
+        : a (e.audioInputGainRamp.current),
+          dg (e.detectorGainRamp.current),
+          mk (e.makeupRamp.current),
+          ms (e.masterRamp.current),
+          wt (e.wetDryRamp.wet),
+          dr (e.wetDryRamp.dry),
+          keyWeights (e.keyWeights),
+          balanceExponents (e.balanceExponents)
+    {
+    }
+};
+
+/** The ramp values sample by sample. Only advanceParameterRamps changes them, and nothing starts
+    a ramp during a block, so while no ramp runs at the block's start they stay as read. */
+class RampedValues
+{
+public:
+    explicit RampedValues (Engine& e) noexcept : engine (e), values (e) {}
+
+    /** The start of a sample: steps the ramps while they run; returns the sample's values. */
+    const RampValues& next() noexcept
+    {
+        if (engine.rampsRunning)
+        {
+            engine.advanceParameterRamps();
+            values = RampValues (engine);
+        }
+
+        return values;
+    }
+
+private:
+    Engine& engine;
+    RampValues values;
+};
+
+/** The key of the block: channel (c mod keyChannels) for channel c, or key channel k itself,
+    passed through filter c of the active pair while the filter is on (one step per read). */
+class KeyReader
+{
+public:
+    enum class Channels
+    {
+        ofProcessedChannels, // key channel c mod keyChannels for channel c
+        ofKeyChannels        // key channel k for k below min (keyChannels, 2)
+    };
+
+    KeyReader (Engine& e, Channels which) noexcept
+        : filters (e.activeFilters->data()), filtered (e.routineFlags.filterOn)
+    {
+        const int keyChannels = e.keyChannels;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const int source = which == Channels::ofProcessedChannels ? c % keyChannels : juce::jmin (c, keyChannels - 1);
+            channels[(size_t) c] = e.keyBuffer->getReadPointer (source);
+        }
+    }
+
+    float operator() (int channel, int sample) noexcept
+    {
+        const float k = channels[(size_t) channel][sample];
+        return filtered ? filters[channel].processSample (k) : k;
+    }
+
+    /** The unfiltered sample, for the key lines of the look-ahead modes (they filter it later). */
+    float raw (int channel, int sample) const noexcept { return channels[(size_t) channel][sample]; }
+
+    bool isFiltered() const noexcept { return filtered; }
+    Engine::Filter& filter (int channel) noexcept { return filters[channel]; }
+
+private:
+    std::array<const float*, 2> channels {};
+    Engine::Filter* filters;
+    const bool filtered;
+};
+
+/** The meter hand-over of a block: each channel's point to its meter, folded over the channels
+    into the level-history point, which after the last channel goes to the history. The frame
+    length and the history flag are taken once per block. */
+class MeterSink
+{
+public:
+    explicit MeterSink (Engine& e) noexcept
+        : engine (e),
+          on (e.routineFlags.metersOn),
+          historyOn (e.meterFeed.levelHistoryEnabled.load (std::memory_order_relaxed)),
+          lastChannel (e.processedChannels - 1),
+          frameLength (on ? e.meterFeed.frameLengthFor (e.sampleRate) : 1),
+          history (e.levelHistoryPoint)
+    {
+    }
+
+    ~MeterSink() { engine.levelHistoryPoint = history; }
+
+    bool isOn() const noexcept { return on; }
+
+    void push (int channel, const MeterPoint& point) noexcept
+    {
+        engine.meterPoints[(size_t) channel] = point;
+        engine.meterFeed.getMeterFifo (channel).push (point, frameLength);
+
+        if (historyOn)
+            foldMeterPoint (history, point);
+
+        if (channel == lastChannel)
+        {
+            if (historyOn)
+                engine.meterFeed.getHistoryFifo().push (history, frameLength);
+
+            history = MeterPoint();
+        }
+    }
+
+private:
+    Engine& engine;
+    const bool on, historyOn;
+    const int lastChannel;
+    const int frameLength;
+    MeterPoint history;
+};
+
+/** The detection state as locals for the block, written back when the block ends. Nothing the
+    routines call during a block (ramps, curve, meters) reads it from the engine. */
+struct DetectionState
+{
+    explicit DetectionState (Engine& e) noexcept
+        : engine (e),
+          levels (e.levels),
+          gains (e.gains),
+          nextGains (e.nextGains),
+          linkedGain (e.linkedGain),
+          linkedPeak (e.linkedPeak),
+          midSample (e.midSample),
+          sideSample (e.sideSample),
+          wetMid (e.wetMid),
+          wetSide (e.wetSide)
+    {
+    }
+
+    ~DetectionState()
+    {
+        engine.levels = levels;
+        engine.gains = gains;
+        engine.nextGains = nextGains;
+        engine.linkedGain = linkedGain;
+        engine.linkedPeak = linkedPeak;
+        engine.midSample = midSample;
+        engine.sideSample = sideSample;
+        engine.wetMid = wetMid;
+        engine.wetSide = wetSide;
+    }
+
+    /** Where detection stores a new gain: nextGains while the gains are deferred, else gains. */
+    std::array<float, 2>& slots (bool deferred) noexcept { return deferred ? nextGains : gains; }
+
+    Engine& engine;
+    std::array<float, 2> levels, gains, nextGains;
+    float linkedGain, linkedPeak, midSample, sideSample, wetMid, wetSide;
+};
+
+/** g raised to a balance exponent, as 10^(log10 (g) x e): 1 for the exponent 0, 0 for a gain of
+    0 or less (or NaN), g itself for the exponent 1. The logarithm is taken once, and only for an
+    exponent that needs it. */
+class BalancedGains
+{
+public:
+    explicit BalancedGains (float g) noexcept : gain (g) {}
+
+    float raisedTo (float exponent) noexcept
+    {
+        if (exponent == 0.0f)
+            return 1.0f;
+
+        if (! (gain > 0.0f))
+            return 0.0f;
+
+        if (exponent == 1.0f)
+            return gain;
+
+        if (! haveLog)
+        {
+            logGain = fastmath::log10 (gain);
+            haveLog = true;
+        }
+
+        return powerOfTen (logGain * exponent);
+    }
+
+private:
+    const float gain;
+    float logGain = 0.0f;
+    bool haveLog = false;
+};
+} // namespace routines
