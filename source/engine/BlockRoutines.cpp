@@ -31,13 +31,48 @@ enum class Detection
 constexpr bool isLinked (Detection d) { return d == Detection::linked || d == Detection::linkedFeedback; }
 constexpr bool isFeedback (Detection d) { return d == Detection::perChannelFeedback || d == Detection::linkedFeedback; }
 
+/** Samples whose static gains are taken together while no ramp runs (see staticGains). */
+constexpr int batchLength = 64;
+
+/** Per batch: the detector level of each detector channel, the curve's input made of it and the
+    gain. */
+struct Batch
+{
+    float level[2][batchLength];
+    float curveInput[2][batchLength];
+    float gain[2][batchLength];
+
+    /** The gains of the curve inputs (the levels, as gainsOf takes them) of `detectors` channels. */
+    template <int detectors>
+    void takeGains (GainComputer& gainOf, int count) noexcept
+    {
+        if constexpr (detectors == 1)
+        {
+            float* const inputs[1] = { curveInput[0] };
+            float* const gains[1] = { gain[0] };
+            gainOf.gainsOf<1> (inputs, gains, count);
+        }
+        else
+        {
+            float* const inputs[2] = { curveInput[0], curveInput[1] };
+            float* const gains[2] = { gain[0], gain[1] };
+            gainOf.gainsOf<2> (inputs, gains, count);
+        }
+    }
+};
+
 //==============================================================================
-template <Detection detection, int channels>
+/** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp runs): the curve's
+    static gains of a batch of samples are taken before the samples are processed one by one; the
+    curve does not change within the block then, and the static gain is a function of its input
+    alone, so every result is the one of the plain per-sample order. */
+template <Detection detection, int channels, bool batched>
 void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
     constexpr bool deferred = feedback;
+    static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
 
     const int numSamples = buffer.getNumSamples();
     const bool showKey = e.routineFlags.inputMeterShowsKey;
@@ -48,87 +83,150 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     KeyReader key (e, linked ? KeyReader::Channels::ofKeyChannels : KeyReader::Channels::ofProcessedChannels);
     MeterSink meters (e);
     DetectionState s (e);
+    GainComputer gainOf (curve);
+    Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
-    for (int i = 0; i < numSamples; ++i)
+    const int runLength = batched ? batchLength : numSamples;
+
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        const auto& v = ramps.next();
+        const int count = std::min (runLength, numSamples - start);
 
-        if constexpr (linked)
+        if constexpr (batched)
         {
-            // The detection state has two channels: a side chain with more is read up to its second.
-            #pragma GCC unroll 2
-            for (int k = 0; k < keyChannelsRead; ++k)
+            const auto& v = ramps.next(); // no ramp runs: the values of the whole block
+
+            for (int j = 0; j < count; ++j)
             {
-                const float level = std::abs (key (k, i) * v.dg);
-                s.levels[(size_t) k] = level;
-                s.linkedPeak = std::max (s.linkedPeak, level);
+                const int i = start + j;
+
+                if constexpr (linked)
+                {
+                    float peak = s.linkedPeak;
+
+                    #pragma GCC unroll 2
+                    for (int k = 0; k < keyChannelsRead; ++k)
+                        peak = std::max (peak, std::abs (key (k, i) * v.dg));
+
+                    s.linkedPeak = 0.0f;
+                    batch.level[0][j] = peak;
+                    batch.curveInput[0][j] = peak;
+                }
+                else
+                {
+                    #pragma GCC unroll 2
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const float level = std::abs ((v.keyWeights[(size_t) c] * v.dg) * key (c, i));
+                        batch.level[c][j] = level;
+                        batch.curveInput[c][j] = level;
+                    }
+                }
             }
 
-            float g;
-
-            if constexpr (feedback)
-            {
-                g = curve.computeGain ((s.linkedGain * s.linkedPeak) * v.mk, 0);
-                s.linkedGain = g;
-            }
-            else
-            {
-                g = curve.computeGain (s.linkedPeak, 0);
-            }
-
-            BalancedGains balanced (g);
-            auto& slots = s.slots (deferred);
-            slots[0] = balanced.raisedTo (v.balanceExponents[0]);
-            slots[1] = balanced.raisedTo (v.balanceExponents[1]);
-
-            s.levels[0] = s.levels[1] = s.linkedPeak;
-            s.linkedPeak = 0.0f;
+            batch.takeGains<linked ? 1 : channels> (gainOf, count);
         }
 
-        #pragma GCC unroll 2
-        for (int c = 0; c < channels; ++c)
+        for (int j = 0; j < count; ++j)
         {
-            const auto ci = (size_t) c;
+            const int i = start + j;
+            const auto& v = ramps.next();
 
-            if constexpr (! linked)
+            if constexpr (linked)
             {
-                const float k = key (c, i);
-                s.levels[ci] = std::abs ((v.keyWeights[ci] * v.dg) * k);
+                float g;
 
-                // The previous gain times the level stands for the compressed output.
-                if constexpr (feedback)
-                    s.slots (deferred)[ci] = curve.computeGain ((s.gains[ci] * s.levels[ci]) * v.mk, c);
+                if constexpr (batched)
+                {
+                    g = batch.gain[0][j];
+                    s.linkedPeak = batch.level[0][j];
+                }
                 else
-                    s.gains[ci] = curve.computeGain (s.levels[ci], c);
+                {
+                    // The detection state has two channels: a side chain with more is read up to its second.
+                    #pragma GCC unroll 2
+                    for (int k = 0; k < keyChannelsRead; ++k)
+                    {
+                        const float level = std::abs (key (k, i) * v.dg);
+                        s.levels[(size_t) k] = level;
+                        s.linkedPeak = std::max (s.linkedPeak, level);
+                    }
+
+                    if constexpr (feedback)
+                    {
+                        g = gainOf ((s.linkedGain * s.linkedPeak) * v.mk, 0);
+                        s.linkedGain = g;
+                    }
+                    else
+                    {
+                        g = gainOf (s.linkedPeak, 0);
+                    }
+                }
+
+                BalancedGains balanced (g);
+                auto& slots = s.slots (deferred);
+                slots[0] = balanced.raisedTo (v.balanceExponents[0]);
+                slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+
+                s.levels[0] = s.levels[1] = s.linkedPeak;
+                s.linkedPeak = 0.0f;
             }
 
-            float* const samples = audio[ci];
-            const float x = samples[i];
-            const float g = s.gains[ci];
-            const float xa = x * v.a;
-            const float out = ((((v.mk * v.wt) * g) * xa) + x * v.dr) * v.ms;
-            samples[i] = out;
-
-            if (meters.isOn())
+            #pragma GCC unroll 2
+            for (int c = 0; c < channels; ++c)
             {
-                const float input = showKey ? std::abs (s.levels[ci]) : std::abs (xa);
-                meters.push (c, { input, std::abs (out), v.wt * g + v.dr });
-            }
+                const auto ci = (size_t) c;
 
-            if constexpr (deferred)
-                s.gains[ci] = s.nextGains[ci];
+                if constexpr (! linked)
+                {
+                    if constexpr (batched)
+                    {
+                        s.levels[ci] = batch.level[c][j];
+                        s.gains[ci] = batch.gain[c][j];
+                    }
+                    else
+                    {
+                        const float k = key (c, i);
+                        s.levels[ci] = std::abs ((v.keyWeights[ci] * v.dg) * k);
+
+                        // The previous gain times the level stands for the compressed output.
+                        if constexpr (feedback)
+                            s.slots (deferred)[ci] = gainOf ((s.gains[ci] * s.levels[ci]) * v.mk, c);
+                        else
+                            s.gains[ci] = gainOf (s.levels[ci], c);
+                    }
+                }
+
+                float* const samples = audio[ci];
+                const float x = samples[i];
+                const float g = s.gains[ci];
+                const float xa = x * v.a;
+                const float out = ((((v.mk * v.wt) * g) * xa) + x * v.dr) * v.ms;
+                samples[i] = out;
+
+                if (meters.isOn())
+                {
+                    const float input = showKey ? std::abs (s.levels[ci]) : std::abs (xa);
+                    meters.push (c, { input, std::abs (out), v.wt * g + v.dr });
+                }
+
+                if constexpr (deferred)
+                    s.gains[ci] = s.nextGains[ci];
+            }
         }
     }
 }
 
 //==============================================================================
-template <Detection detection, int channels>
+/** Mid/side, modes 3 and 4; `batched` as for runLeftRight. */
+template <Detection detection, int channels, bool batched>
 void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
     constexpr bool deferred = feedback;
+    static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
 
     const int numSamples = buffer.getNumSamples();
     const bool showKey = e.routineFlags.inputMeterShowsKey;
@@ -138,108 +236,190 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
     MeterSink meters (e);
     DetectionState s (e);
+    GainComputer gainOf (curve);
+    Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
-    for (int i = 0; i < numSamples; ++i)
+    // The half-scaled key levels of both channels at sample i.
+    const auto keyLevels = [&key] (int i, float dg, float& level0, float& level1)
     {
-        const auto& v = ramps.next();
-
-        // The half-scaled key levels of both channels and the unhalved input sums.
-        float level0 = 0.0f, level1 = 0.0f, mid = 0.0f, side = 0.0f;
+        level0 = 0.0f;
+        level1 = 0.0f;
 
         #pragma GCC unroll 2
         for (int k = 0; k < channels; ++k)
-        {
-            const float l = key (k, i) * v.dg * 0.5f;
-            const float x = audio[(size_t) k][i];
+            (k == 0 ? level0 : level1) = key (k, i) * dg * 0.5f;
+    };
 
-            (k == 0 ? level0 : level1) = l;
-            mid += x;
-            side += k == 0 ? x : -x;
+    const int runLength = batched ? batchLength : numSamples;
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const int count = std::min (runLength, numSamples - start);
+
+        if constexpr (batched)
+        {
+            const auto& v = ramps.next(); // no ramp runs: the values of the whole block
+
+            for (int j = 0; j < count; ++j)
+            {
+                float level0, level1;
+                keyLevels (start + j, v.dg, level0, level1);
+
+                if constexpr (linked)
+                {
+                    const float lm = std::abs (level0 + level1);
+                    const float ls = std::abs (level0 - level1);
+                    const float peak = std::max (s.linkedPeak, std::max (lm, ls));
+                    s.linkedPeak = 0.0f;
+
+                    batch.level[0][j] = lm;
+                    batch.level[1][j] = ls;
+                    batch.curveInput[0][j] = peak;
+                }
+                else
+                {
+                    const float lm = std::abs ((level0 + level1) * v.keyWeights[0]);
+                    const float ls = std::abs ((level0 - level1) * v.keyWeights[1]);
+
+                    batch.level[0][j] = lm;
+                    batch.level[1][j] = ls;
+                    batch.curveInput[0][j] = lm;
+                    batch.curveInput[1][j] = ls;
+                }
+            }
+
+            batch.takeGains<linked ? 1 : 2> (gainOf, count);
         }
 
-        if constexpr (linked)
+        for (int j = 0; j < count; ++j)
         {
-            const float lm = std::abs (level0 + level1);
-            const float ls = std::abs (level0 - level1);
-            s.levels[0] = lm;
-            s.levels[1] = ls;
-            s.linkedPeak = std::max (s.linkedPeak, std::max (lm, ls));
+            const int i = start + j;
+            const auto& v = ramps.next();
 
-            float g;
+            // The unhalved input sums.
+            float mid = 0.0f, side = 0.0f;
 
-            if constexpr (feedback)
+            #pragma GCC unroll 2
+            for (int k = 0; k < channels; ++k)
             {
-                g = curve.computeGain ((s.linkedPeak * s.linkedGain) * v.mk, 0);
-                s.linkedGain = g;
+                const float x = audio[(size_t) k][i];
+                mid += x;
+                side += k == 0 ? x : -x;
+            }
+
+            if constexpr (linked)
+            {
+                float g;
+
+                if constexpr (batched)
+                {
+                    s.levels[0] = batch.level[0][j];
+                    s.levels[1] = batch.level[1][j];
+                    g = batch.gain[0][j];
+                }
+                else
+                {
+                    float level0, level1;
+                    keyLevels (i, v.dg, level0, level1);
+
+                    const float lm = std::abs (level0 + level1);
+                    const float ls = std::abs (level0 - level1);
+                    s.levels[0] = lm;
+                    s.levels[1] = ls;
+                    s.linkedPeak = std::max (s.linkedPeak, std::max (lm, ls));
+
+                    if constexpr (feedback)
+                    {
+                        g = gainOf ((s.linkedPeak * s.linkedGain) * v.mk, 0);
+                        s.linkedGain = g;
+                    }
+                    else
+                    {
+                        g = gainOf (s.linkedPeak, 0);
+                    }
+                }
+
+                BalancedGains balanced (g);
+                auto& slots = s.slots (deferred);
+                slots[0] = balanced.raisedTo (v.balanceExponents[0]);
+                slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+
+                s.midSample = mid * 0.5f;
+                s.sideSample = side * 0.5f;
             }
             else
             {
-                g = curve.computeGain (s.linkedPeak, 0);
+                float lm, ls;
+
+                if constexpr (batched)
+                {
+                    lm = batch.level[0][j];
+                    ls = batch.level[1][j];
+                    s.gains[0] = batch.gain[0][j];
+                    s.midSample = mid * 0.5f;
+                    s.gains[1] = batch.gain[1][j];
+                    s.sideSample = side * 0.5f;
+                }
+                else
+                {
+                    float level0, level1;
+                    keyLevels (i, v.dg, level0, level1);
+
+                    lm = std::abs ((level0 + level1) * v.keyWeights[0]);
+
+                    if constexpr (feedback)
+                        s.slots (deferred)[0] = gainOf ((lm * s.gains[0]) * v.mk, 0);
+                    else
+                        s.gains[0] = gainOf (lm, 0);
+
+                    s.midSample = mid * 0.5f;
+
+                    ls = std::abs ((level0 - level1) * v.keyWeights[1]);
+
+                    if constexpr (feedback)
+                        s.slots (deferred)[1] = gainOf ((ls * s.gains[1]) * v.mk, 1);
+                    else
+                        s.gains[1] = gainOf (ls, 1);
+
+                    s.sideSample = side * 0.5f;
+                }
+
+                s.levels[0] = lm;
+                s.levels[1] = ls;
             }
 
-            BalancedGains balanced (g);
-            auto& slots = s.slots (deferred);
-            slots[0] = balanced.raisedTo (v.balanceExponents[0]);
-            slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+            // With feedback the new gains apply from the next sample: this one uses the previous gains.
+            s.wetMid = ((s.midSample * s.gains[0]) * v.mk) * v.a;
+            s.wetSide = ((s.sideSample * s.gains[1]) * v.mk) * v.a;
 
-            s.midSample = mid * 0.5f;
-            s.sideSample = side * 0.5f;
-        }
-        else
-        {
-            const float lm = std::abs ((level0 + level1) * v.keyWeights[0]);
+            if constexpr (linked)
+                s.linkedPeak = 0.0f;
 
-            if constexpr (feedback)
-                s.slots (deferred)[0] = curve.computeGain ((lm * s.gains[0]) * v.mk, 0);
-            else
-                s.gains[0] = curve.computeGain (lm, 0);
-
-            s.midSample = mid * 0.5f;
-
-            const float ls = std::abs ((level0 - level1) * v.keyWeights[1]);
-
-            if constexpr (feedback)
-                s.slots (deferred)[1] = curve.computeGain ((ls * s.gains[1]) * v.mk, 1);
-            else
-                s.gains[1] = curve.computeGain (ls, 1);
-
-            s.sideSample = side * 0.5f;
-
-            s.levels[0] = lm;
-            s.levels[1] = ls;
-        }
-
-        // With feedback the new gains apply from the next sample: this one uses the previous gains.
-        s.wetMid = ((s.midSample * s.gains[0]) * v.mk) * v.a;
-        s.wetSide = ((s.sideSample * s.gains[1]) * v.mk) * v.a;
-
-        if constexpr (linked)
-            s.linkedPeak = 0.0f;
-
-        // Up to the processed channels only: a mid/side setting left over on a mono bus must
-        // never write a second channel.
-        #pragma GCC unroll 2
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto ci = (size_t) c;
-            const float sign = c == 0 ? 1.0f : -1.0f;
-
-            const float out = ((sign * s.wetSide + s.wetMid) * v.wt + (sign * s.sideSample + s.midSample) * v.dr) * v.ms;
-            audio[ci][i] = out;
-
-            if (meters.isOn())
+            // Up to the processed channels only: a mid/side setting left over on a mono bus must
+            // never write a second channel.
+            #pragma GCC unroll 2
+            for (int c = 0; c < channels; ++c)
             {
-                const float x = c == 0 ? s.midSample : s.sideSample;
-                const float w = c == 0 ? s.wetMid : s.wetSide;
-                const float input = showKey ? std::abs (s.levels[ci]) : std::abs (x * v.a);
+                const auto ci = (size_t) c;
+                const float sign = c == 0 ? 1.0f : -1.0f;
 
-                // The master scales the whole mix, as it does in the audio.
-                meters.push (c, { input, std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * s.gains[ci] + v.dr });
+                const float out = ((sign * s.wetSide + s.wetMid) * v.wt + (sign * s.sideSample + s.midSample) * v.dr) * v.ms;
+                audio[ci][i] = out;
+
+                if (meters.isOn())
+                {
+                    const float x = c == 0 ? s.midSample : s.sideSample;
+                    const float w = c == 0 ? s.wetMid : s.wetSide;
+                    const float input = showKey ? std::abs (s.levels[ci]) : std::abs (x * v.a);
+
+                    // The master scales the whole mix, as it does in the audio.
+                    meters.push (c, { input, std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * s.gains[ci] + v.dr });
+                }
+
+                if constexpr (deferred)
+                    s.gains[ci] = s.nextGains[ci];
             }
-
-            if constexpr (deferred)
-                s.gains[ci] = s.nextGains[ci];
         }
     }
 }
@@ -349,13 +529,28 @@ bool forChannelCount (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
+/** Feed-forward detection takes its static gains in batches while no ramp runs. */
+template <Detection detection>
+bool runsBatched (const Engine& e) noexcept
+{
+    return ! isFeedback (detection) && ! e.rampsRunning;
+}
+
 template <Detection detection>
 struct LeftRight
 {
     template <int channels>
     struct Run
     {
-        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runLeftRight<detection, channels> (e, buffer); }
+        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+        {
+            if constexpr (isFeedback (detection))
+                runLeftRight<detection, channels, false> (e, buffer);
+            else if (runsBatched<detection> (e))
+                runLeftRight<detection, channels, true> (e, buffer);
+            else
+                runLeftRight<detection, channels, false> (e, buffer);
+        }
     };
 };
 
@@ -365,7 +560,15 @@ struct MidSide
     template <int channels>
     struct Run
     {
-        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runMidSide<detection, channels> (e, buffer); }
+        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+        {
+            if constexpr (isFeedback (detection))
+                runMidSide<detection, channels, false> (e, buffer);
+            else if (runsBatched<detection> (e))
+                runMidSide<detection, channels, true> (e, buffer);
+            else
+                runMidSide<detection, channels, false> (e, buffer);
+        }
     };
 };
 

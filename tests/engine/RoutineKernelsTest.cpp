@@ -2,9 +2,12 @@
 
 #include "engine/RoutineSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 // The block routines' own forms of the per-sample steps, against the straightforward forms they
 // stand in for.
@@ -53,4 +56,165 @@ TEST (RoutineKernels, LinkedGainsKeepTheSpecialExponentsAndGains)
             EXPECT_EQ (CompressorEngine::balancedGain (g, std::log10 (g), 0.5f), 0.0f);
         }
     }
+}
+
+//==============================================================================
+namespace
+{
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+/** Levels across the whole float range: every binade from the smallest denormal to the largest
+    float, the knee's surroundings, and the special values. */
+std::vector<float> testLevels (const TransferCurve& curve)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> mantissa (1.0f, 2.0f);
+    std::vector<float> levels;
+
+    for (int e = -149; e <= 127; ++e)
+        for (int i = 0; i < 8; ++i)
+            levels.push_back (std::ldexp (mantissa (random), e - 1));
+
+    // A few floats either side of the knee's ends and of the level floor.
+    for (float edge : { curve.kneeLowLevel, curve.kneeHighLevel, levelFloor })
+    {
+        float below = edge, above = edge;
+        levels.push_back (edge);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            below = std::nextafter (below, 0.0f);
+            above = std::nextafter (above, std::numeric_limits<float>::max());
+            levels.insert (levels.end(), { below, above });
+        }
+    }
+
+    const float inf = std::numeric_limits<float>::infinity();
+    levels.insert (levels.end(), { 0.0f, -0.0f, -1.0f, -1.0e-30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max() });
+
+    std::shuffle (levels.begin(), levels.end(), random);
+    return levels;
+}
+} // namespace
+
+TEST (RoutineKernels, StaticGainsOfManyLevelsAreTheCurvesGainsBitForBit)
+{
+    const struct
+    {
+        float thresholdDb, ratio, knee;
+    } settings[] = { { -20.0f, 4.0f, 0.0f },  { -20.0f, 4.0f, 0.4f },  { -60.0f, 1000.0f, 1.92f }, { 0.0f, 1.0f, 0.0f },
+                     { -96.0f, 2.0f, 0.0f },  { -40.0f, -3.0f, 1.0f }, { -6.0f, 9.9f, 0.05f },    { -30.0f, 0.5f, 0.2f },
+                     { -10.0f, -1.0f, 0.0f }, { -50.0f, 1.5f, 1.92f } };
+
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE (testing::Message() << setting.thresholdDb << " dB, ratio " << setting.ratio << ", knee " << setting.knee);
+
+        TransferCurve curve;
+        curve.setThreshold ((-96.0f - setting.thresholdDb) / -96.0f);
+        curve.setRatio (setting.ratio);
+        curve.setKnee (setting.knee);
+        curve.applyPendingSettings();
+
+        const auto levels = testLevels (curve);
+        std::vector<float> gains (levels.size());
+        routines::staticGains (curve, levels.data(), gains.data(), (int) levels.size());
+
+        for (size_t i = 0; i < levels.size(); ++i)
+            ASSERT_TRUE (sameBits (gains[i], curve.getGain (levels[i]))) << "level " << levels[i] << ": " << gains[i] << " vs " << curve.getGain (levels[i]);
+    }
+}
+
+TEST (RoutineKernels, FollowerStepsAreTheFollowersStepsBitForBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (int holdSamples : { 0, 3 })
+        for (bool gainFollower : { false, true })
+            for (int detectors : { 1, 2 })
+                for (bool batched : { false, true })
+                {
+                    SCOPED_TRACE (testing::Message() << "hold " << holdSamples << (gainFollower ? ", gain" : ", level")
+                                                     << " follower, " << detectors << " channels" << (batched ? ", batched" : ""));
+
+                    EnvelopeFollower reference, follower;
+
+                    for (auto* f : { &reference, &follower })
+                    {
+                        f->attackCoef = 0.9f;
+                        f->releaseCoef = 0.99f;
+                        f->holdSamples.store (holdSamples);
+                    }
+
+                    // Signals that rise and fall at random, and values the clamp has to catch.
+                    std::mt19937 random (3);
+                    std::uniform_real_distribution<float> values (0.0f, 1.2f);
+                    std::vector<float> inputs[2];
+
+                    for (auto& channel : inputs)
+                    {
+                        for (int i = 0; i < 3000; ++i)
+                            channel.push_back (values (random) * (i % 500 < 250 ? 1.0f : 0.01f));
+
+                        for (float special : { nan, inf, -inf, -1.0f, 150.0f, 1.0e-30f, 0.0f, nan, 0.5f })
+                            channel.insert (channel.begin() + (std::ptrdiff_t) (random() % channel.size()), special);
+                    }
+
+                    const int count = (int) inputs[0].size();
+                    std::vector<float> expected[2];
+
+                    for (int i = 0; i < count; ++i)
+                        for (int d = 0; d < detectors; ++d)
+                            expected[d].push_back (gainFollower ? reference.followGain (inputs[d][(size_t) i], d)
+                                                                : reference.followLevel (inputs[d][(size_t) i], d));
+
+                    std::vector<float> actual[2] = { inputs[0], inputs[1] };
+                    {
+                        routines::FollowerSteps steps (follower);
+
+                        // In runs of uneven length, as the routines' batches end with the block.
+                        for (int start = 0; start < count; start += 61)
+                        {
+                            const int n = std::min (61, count - start);
+
+                            if (batched)
+                            {
+                                float* const one[1] = { actual[0].data() + start };
+                                float* const two[2] = { actual[0].data() + start, actual[1].data() + start };
+
+                                if (detectors == 1)
+                                    gainFollower ? steps.follow<1, true> (one, n) : steps.follow<1, false> (one, n);
+                                else
+                                    gainFollower ? steps.follow<2, true> (two, n) : steps.follow<2, false> (two, n);
+                            }
+                            else
+                            {
+                                for (int i = start; i < start + n; ++i)
+                                    for (int d = 0; d < detectors; ++d)
+                                    {
+                                        auto& v = actual[d][(size_t) i];
+                                        v = gainFollower ? steps.followGain (v, d) : steps.followLevel (v, d);
+                                    }
+                            }
+                        }
+                    }
+
+                    for (int d = 0; d < detectors; ++d)
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_TRUE (sameBits (actual[d][(size_t) i], expected[d][(size_t) i]))
+                                << "channel " << d << ", sample " << i << ": " << actual[d][(size_t) i] << " vs " << expected[d][(size_t) i];
+
+                    // The states went back to the follower.
+                    for (int d = 0; d < 2; ++d)
+                    {
+                        EXPECT_TRUE (sameBits (follower.levelState[d], reference.levelState[d]));
+                        EXPECT_TRUE (sameBits (follower.gainState[d], reference.gainState[d]));
+                        EXPECT_EQ (follower.holdCounters[d], reference.holdCounters[d]);
+                    }
+                }
 }
