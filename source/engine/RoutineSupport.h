@@ -2,6 +2,7 @@
 
 #include "engine/CompressorEngine.h"
 #include "engine/FastMath.h"
+#include "engine/GainKernels.h"
 
 #include <array>
 
