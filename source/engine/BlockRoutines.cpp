@@ -19,48 +19,6 @@ namespace
 {
 using namespace routines;
 
-/** The detections of the left/right and mid/side routines. */
-enum class Detection
-{
-    perChannel,
-    perChannelFeedback,
-    linked,
-    linkedFeedback
-};
-
-constexpr bool isLinked (Detection d) { return d == Detection::linked || d == Detection::linkedFeedback; }
-constexpr bool isFeedback (Detection d) { return d == Detection::perChannelFeedback || d == Detection::linkedFeedback; }
-
-/** Samples whose static gains are taken together while no ramp runs (see staticGains). */
-constexpr int batchLength = 64;
-
-/** Per batch: the detector level of each detector channel, the curve's input made of it and the
-    gain. */
-struct Batch
-{
-    float level[2][batchLength];
-    float curveInput[2][batchLength];
-    float gain[2][batchLength];
-
-    /** The gains of the curve inputs (the levels, as gainsOf takes them) of `detectors` channels. */
-    template <int detectors>
-    void takeGains (GainComputer& gainOf, int count) noexcept
-    {
-        if constexpr (detectors == 1)
-        {
-            float* const inputs[1] = { curveInput[0] };
-            float* const gains[1] = { gain[0] };
-            gainOf.gainsOf<1> (inputs, gains, count);
-        }
-        else
-        {
-            float* const inputs[2] = { curveInput[0], curveInput[1] };
-            float* const gains[2] = { gain[0], gain[1] };
-            gainOf.gainsOf<2> (inputs, gains, count);
-        }
-    }
-};
-
 //==============================================================================
 /** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp runs): the curve's
     static gains of a batch of samples are taken before the samples are processed one by one; the
@@ -515,25 +473,6 @@ void runMidSideAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                 meters.push (c, { 0.0f, std::abs (c == 0 ? mid : side), meterGain });
         }
     }
-}
-
-/** Runs `run<1>` or `run<2>` for the processed channel count; false for another count. */
-template <template <int> class Run>
-bool forChannelCount (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    switch (e.processedChannels)
-    {
-        case 1: Run<1>::run (e, buffer); return true;
-        case 2: Run<2>::run (e, buffer); return true;
-        default: return false;
-    }
-}
-
-/** Feed-forward detection takes its static gains in batches while no ramp runs. */
-template <Detection detection>
-bool runsBatched (const Engine& e) noexcept
-{
-    return ! isFeedback (detection) && ! e.rampsRunning;
 }
 
 template <Detection detection>

@@ -42,6 +42,9 @@ class RampedValues
 public:
     explicit RampedValues (Engine& e) noexcept : engine (e), values (e) {}
 
+    /** The values as they are, before the sample's step. */
+    const RampValues& current() const noexcept { return values; }
+
     /** The start of a sample: steps the ramps while they run; returns the sample's values. */
     const RampValues& next() noexcept
     {
@@ -102,7 +105,8 @@ private:
 
 /** The meter hand-over of a block: each channel's point to its meter, folded over the channels
     into the level-history point, which after the last channel goes to the history. The frame
-    length and the history flag are taken once per block. */
+    length and the history flag are taken once per block, and the points reach the FIFOs in runs
+    (in their order, a run at the latest when the block ends). */
 class MeterSink
 {
 public:
@@ -116,33 +120,57 @@ public:
     {
     }
 
-    ~MeterSink() { engine.levelHistoryPoint = history; }
+    ~MeterSink()
+    {
+        flush();
+        engine.levelHistoryPoint = history;
+    }
 
     bool isOn() const noexcept { return on; }
 
     void push (int channel, const MeterPoint& point) noexcept
     {
         engine.meterPoints[(size_t) channel] = point;
-        engine.meterFeed.getMeterFifo (channel).push (point, frameLength);
+        points[channel][pending] = point;
 
         if (historyOn)
             foldMeterPoint (history, point);
 
         if (channel == lastChannel)
         {
-            if (historyOn)
-                engine.meterFeed.getHistoryFifo().push (history, frameLength);
-
+            historyPoints[pending] = history;
             history = MeterPoint();
+
+            if (++pending == runLength)
+                flush();
         }
     }
 
 private:
+    void flush() noexcept
+    {
+        if (pending == 0)
+            return;
+
+        for (int c = 0; c <= lastChannel; ++c)
+            engine.meterFeed.getMeterFifo (c).push (points[c], pending, frameLength);
+
+        if (historyOn)
+            engine.meterFeed.getHistoryFifo().push (historyPoints, pending, frameLength);
+
+        pending = 0;
+    }
+
+    static constexpr int runLength = 64;
+
     Engine& engine;
     const bool on, historyOn;
     const int lastChannel;
     const int frameLength;
     MeterPoint history;
+    MeterPoint points[MeterFeed::meterChannels][runLength];
+    MeterPoint historyPoints[runLength];
+    int pending = 0;
 };
 
 /** The detection state as locals for the block, written back when the block ends. Nothing the
@@ -217,4 +245,65 @@ private:
     float logGain = 0.0f;
     bool haveLog = false;
 };
+//==============================================================================
+/** The detections of the left/right and mid/side routines. */
+enum class Detection
+{
+    perChannel,
+    perChannelFeedback,
+    linked,
+    linkedFeedback
+};
+
+constexpr bool isLinked (Detection d) { return d == Detection::linked || d == Detection::linkedFeedback; }
+constexpr bool isFeedback (Detection d) { return d == Detection::perChannelFeedback || d == Detection::linkedFeedback; }
+
+/** Samples whose static gains are taken together while no ramp runs (see staticGains). */
+constexpr int batchLength = 64;
+
+/** Per batch: the detector level of each detector channel, the curve's input made of it and the
+    gain. */
+struct Batch
+{
+    float level[2][batchLength];
+    float curveInput[2][batchLength];
+    float gain[2][batchLength];
+
+    /** The gains of the curve inputs (the levels, as gainsOf takes them) of `detectors` channels. */
+    template <int detectors>
+    void takeGains (GainComputer& gainOf, int count) noexcept
+    {
+        if constexpr (detectors == 1)
+        {
+            float* const inputs[1] = { curveInput[0] };
+            float* const gains[1] = { gain[0] };
+            gainOf.gainsOf<1> (inputs, gains, count);
+        }
+        else
+        {
+            float* const inputs[2] = { curveInput[0], curveInput[1] };
+            float* const gains[2] = { gain[0], gain[1] };
+            gainOf.gainsOf<2> (inputs, gains, count);
+        }
+    }
+};
+
+/** Runs `run<1>` or `run<2>` for the processed channel count; false for another count. */
+template <template <int> class Run>
+bool forChannelCount (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    switch (e.processedChannels)
+    {
+        case 1: Run<1>::run (e, buffer); return true;
+        case 2: Run<2>::run (e, buffer); return true;
+        default: return false;
+    }
+}
+
+/** Feed-forward detection takes its static gains in batches while no ramp runs. */
+template <Detection detection>
+bool runsBatched (const Engine& e) noexcept
+{
+    return ! isFeedback (detection) && ! e.rampsRunning;
+}
 } // namespace routines

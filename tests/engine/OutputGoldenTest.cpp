@@ -22,7 +22,8 @@
 // beyond 1e-6 relative (the float approximations of the curve stay within that).
 //
 // QORWREN_REGENERATE_GOLDEN=1 rewrites the file. QORWREN_OUTPUT_DUMP=<file> also writes every
-// output sample in binary, so that two builds can be compared bit for bit.
+// output sample in binary, and <file>.numbers every number at full precision, so that two builds
+// can be compared bit for bit.
 namespace
 {
     constexpr double rate = 48000.0;
@@ -304,10 +305,29 @@ TEST (OutputGolden, EveryModeAndFeatureRendersTheStoredOutput)
 {
     const auto cases = goldenCases();
     const char* dumpPath = std::getenv ("QORWREN_OUTPUT_DUMP");
-    std::ofstream dump;
+    std::ofstream dump, dumpedNumbers;
 
     if (dumpPath != nullptr)
+    {
         dump.open (dumpPath, std::ios::binary);
+        dumpedNumbers.open (std::string (dumpPath) + ".numbers");
+        dumpedNumbers.precision (17);
+    }
+
+    // The dump: every output sample in binary, and every number at full precision.
+    const auto write = [&] (const GoldenCase& c, const Rendering& r)
+    {
+        if (! dump.is_open())
+            return;
+
+        dump.write (reinterpret_cast<const char*> (r.samples.data()), (std::streamsize) (r.samples.size() * sizeof (float)));
+        dumpedNumbers << c.name;
+
+        for (double v : r.numbers)
+            dumpedNumbers << ' ' << v;
+
+        dumpedNumbers << '\n';
+    };
 
     if (regenerating())
     {
@@ -323,9 +343,7 @@ TEST (OutputGolden, EveryModeAndFeatureRendersTheStoredOutput)
                 out << ' ' << v;
 
             out << '\n';
-
-            if (dump.is_open())
-                dump.write (reinterpret_cast<const char*> (r.samples.data()), (std::streamsize) (r.samples.size() * sizeof (float)));
+            write (c, r);
         }
 
         ASSERT_TRUE (goldenFile().getParentDirectory().createDirectory());
@@ -341,9 +359,7 @@ TEST (OutputGolden, EveryModeAndFeatureRendersTheStoredOutput)
     {
         SCOPED_TRACE (c.name);
         const auto r = render (c);
-
-        if (dump.is_open())
-            dump.write (reinterpret_cast<const char*> (r.samples.data()), (std::streamsize) (r.samples.size() * sizeof (float)));
+        write (c, r);
 
         const auto found = golden.find (c.name);
         ASSERT_NE (found, golden.end()) << "no golden output for " << c.name;
