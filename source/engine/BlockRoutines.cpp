@@ -55,17 +55,24 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
             const auto& v = ramps.next(); // no ramp runs: the values of the whole block
 
+            // The keys of the batch first (the filters' chains side by side), into `gain`, which
+            // takes the gains only further on.
+            auto& keys = batch.gain;
+
+            if (linked ? keyChannelsRead > 1 : channels > 1)
+                key.read<2> (start, count, keys);
+            else
+                key.read<1> (start, count, keys);
+
             for (int j = 0; j < count; ++j)
             {
-                const int i = start + j;
-
                 if constexpr (linked)
                 {
                     float peak = s.linkedPeak;
 
                     #pragma GCC unroll 2
                     for (int k = 0; k < keyChannelsRead; ++k)
-                        peak = std::max (peak, std::abs (key (k, i) * v.dg));
+                        peak = std::max (peak, std::abs (keys[k][j] * v.dg));
 
                     s.linkedPeak = 0.0f;
                     batch.level[0][j] = peak;
@@ -76,7 +83,7 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                     #pragma GCC unroll 2
                     for (int c = 0; c < channels; ++c)
                     {
-                        const float level = std::abs ((v.keyWeights[(size_t) c] * v.dg) * key (c, i));
+                        const float level = std::abs ((v.keyWeights[(size_t) c] * v.dg) * keys[c][j]);
                         batch.level[c][j] = level;
                         batch.curveInput[c][j] = level;
                     }
@@ -131,13 +138,16 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                 s.linkedPeak = 0.0f;
             }
 
-            #pragma GCC unroll 2
-            for (int c = 0; c < channels; ++c)
+            // Each channel's detection depends on its own state only, and its key is no output
+            // sample of another channel: the detections of both channels come first, so that
+            // their chains (one sample's gain waits for the previous one with feedback) overlap.
+            if constexpr (! linked)
             {
-                const auto ci = (size_t) c;
-
-                if constexpr (! linked)
+                #pragma GCC unroll 2
+                for (int c = 0; c < channels; ++c)
                 {
+                    const auto ci = (size_t) c;
+
                     if constexpr (batched)
                     {
                         s.levels[ci] = batch.level[c][j];
@@ -155,7 +165,12 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                             s.gains[ci] = gainOf (s.levels[ci], c);
                     }
                 }
+            }
 
+            #pragma GCC unroll 2
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto ci = (size_t) c;
                 float* const samples = audio[ci];
                 const float x = samples[i];
                 const float g = s.gains[ci];
@@ -219,10 +234,19 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
             const auto& v = ramps.next(); // no ramp runs: the values of the whole block
 
+            // The keys of the batch first (the filters' chains side by side), into `gain`, which
+            // takes the gains only further on.
+            auto& keys = batch.gain;
+            key.read<channels> (start, count, keys);
+
             for (int j = 0; j < count; ++j)
             {
-                float level0, level1;
-                keyLevels (start + j, v.dg, level0, level1);
+                // The half-scaled key levels of both channels, as keyLevels makes them.
+                float level0 = 0.0f, level1 = 0.0f;
+
+                #pragma GCC unroll 2
+                for (int k = 0; k < channels; ++k)
+                    (k == 0 ? level0 : level1) = keys[k][j] * v.dg * 0.5f;
 
                 if constexpr (linked)
                 {

@@ -19,13 +19,11 @@ struct MeterPoint
     gain. A NaN value of the point leaves the stored one as it was. */
 inline void foldMeterPoint (MeterPoint& into, const MeterPoint& point) noexcept
 {
-    // Written so that a NaN comparison is false and keeps the stored value.
-    if (point.input > into.input)
-        into.input = point.input;
-    if (point.output > into.output)
-        into.output = point.output;
-    if (point.gain < into.gain)
-        into.gain = point.gain;
+    // Written so that a NaN comparison is false and keeps the stored value, and as selections
+    // (single max and min instructions), since which channel is louder changes at random.
+    into.input = point.input > into.input ? point.input : into.input;
+    into.output = point.output > into.output ? point.output : into.output;
+    into.gain = point.gain < into.gain ? point.gain : into.gain;
 }
 
 /** Samples per display frame of 16.666... ms: round (sample rate x 16.666666666666668 / 1000),

@@ -10,9 +10,19 @@
 // block: the ramp values of a sample, the key reader, the meter hand-over and the detection
 // state, each taken over once per block so that the per-sample loop works on locals.
 // Audio thread only.
+// Inlines everything a function calls: for the filters' per-sample steps in the key loops.
+#if defined(__GNUC__)
+ #define QORWREN_FLATTEN __attribute__ ((flatten))
+#else
+ #define QORWREN_FLATTEN
+#endif
+
 namespace routines
 {
 using Engine = CompressorEngine;
+
+/** Samples whose static gains are taken together while no ramp runs (see staticGains). */
+constexpr int batchLength = 64;
 
 /** The values of a sample that only the ramps change: a the audio input gain, dg the detector
     gain, mk makeup, ms master, wt and dr the wet and dry fractions, the key weights and the
@@ -91,6 +101,36 @@ public:
         return filtered ? filters[channel].processSample (k) : k;
     }
 
+    /** The keys of `count` samples from `start` of channels 0 to `keyCount` - 1 (1 or 2), the
+        channels side by side (each filter's chain runs alongside the other's). */
+    template <int keyCount>
+    QORWREN_FLATTEN void read (int start, int count, float (*into)[batchLength]) noexcept
+    {
+        const float* const first = channels[0] + start;
+        const float* const second = keyCount > 1 ? channels[1] + start : nullptr;
+
+        if (! filtered)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                into[0][j] = first[j];
+
+                if constexpr (keyCount > 1)
+                    into[1][j] = second[j];
+            }
+
+            return;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            into[0][j] = filters[0].processSample (first[j]);
+
+            if constexpr (keyCount > 1)
+                into[1][j] = filters[1].processSample (second[j]);
+        }
+    }
+
     /** The unfiltered sample, for the key lines of the look-ahead modes (they filter it later). */
     float raw (int channel, int sample) const noexcept { return channels[(size_t) channel][sample]; }
 
@@ -115,15 +155,16 @@ public:
           on (e.routineFlags.metersOn),
           historyOn (e.meterFeed.levelHistoryEnabled.load (std::memory_order_relaxed)),
           lastChannel (e.processedChannels - 1),
-          frameLength (on ? e.meterFeed.frameLengthFor (e.sampleRate) : 1),
-          history (e.levelHistoryPoint)
+          frameLength (on ? e.meterFeed.frameLengthFor (e.sampleRate) : 1)
     {
+        historyPoints[0] = e.levelHistoryPoint;
     }
 
     ~MeterSink()
     {
+        const MeterPoint unfinished = historyPoints[pending];
         flush();
-        engine.levelHistoryPoint = history;
+        engine.levelHistoryPoint = unfinished;
     }
 
     bool isOn() const noexcept { return on; }
@@ -133,16 +174,16 @@ public:
         engine.meterPoints[(size_t) channel] = point;
         points[channel][pending] = point;
 
+        // Folded in place: a copy of the point just folded would wait for its stores.
         if (historyOn)
-            foldMeterPoint (history, point);
+            foldMeterPoint (historyPoints[pending], point);
 
         if (channel == lastChannel)
         {
-            historyPoints[pending] = history;
-            history = MeterPoint();
-
             if (++pending == runLength)
                 flush();
+
+            historyPoints[pending] = MeterPoint();
         }
     }
 
@@ -167,8 +208,8 @@ private:
     const bool on, historyOn;
     const int lastChannel;
     const int frameLength;
-    MeterPoint history;
     MeterPoint points[MeterFeed::meterChannels][runLength];
+    /** The folded points of the run's samples, and the one being folded. */
     MeterPoint historyPoints[runLength];
     int pending = 0;
 };
@@ -257,9 +298,6 @@ enum class Detection
 
 constexpr bool isLinked (Detection d) { return d == Detection::linked || d == Detection::linkedFeedback; }
 constexpr bool isFeedback (Detection d) { return d == Detection::perChannelFeedback || d == Detection::linkedFeedback; }
-
-/** Samples whose static gains are taken together while no ramp runs (see staticGains). */
-constexpr int batchLength = 64;
 
 /** Per batch: the detector level of each detector channel, the curve's input made of it and the
     gain. */
