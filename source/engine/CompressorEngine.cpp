@@ -1,5 +1,7 @@
 #include "CompressorEngine.h"
 
+#include "engine/RoutineSupport.h"
+
 #include <cmath>
 
 CompressorEngine::CompressorEngine()
@@ -180,15 +182,18 @@ void CompressorEngine::processInactive (juce::AudioBuffer<float>& buffer) noexce
 
     releaseLookAheadLines();
 
-    if (! levelMetersOn())
+    takeRoutineFlags();
+
+    if (! routineFlags.metersOn)
         return;
 
     // The audio is left alone; the meters see no level and the gain of the finished fade.
     const MeterPoint point { 0.0f, 0.0f, wetDryRamp.wet + wetDryRamp.dry };
+    routines::MeterSink meters (*this);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         for (int c = 0; c < processedChannels; ++c)
-            handOverMeterPoint (c, point);
+            meters.push (c, point);
 }
 
 void CompressorEngine::clearUnprocessedOutputs (juce::AudioBuffer<float>& buffer) noexcept

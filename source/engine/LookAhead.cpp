@@ -459,7 +459,22 @@ void LookAheadChannel::lower (int start, float slope, float startGain, int span)
     pendingLine = { start, slope, startGain, 1, last };
 }
 
+void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count, int lookAheadSamples) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        rampOne (gains[i], lookAheadSamples);
+        dueGains[i] = dueGain;
+        advance();
+    }
+}
+
 void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
+{
+    rampOne (gain, lookAheadSamples);
+}
+
+inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcept
 {
     if (length <= 0)
         return;

@@ -45,6 +45,10 @@ public:
         (kept within 0 to size() - 1). */
     void rampGain (float gain, int lookAheadSamples) noexcept;
 
+    /** rampGain, then advance, for `count` samples: `gains` are the gains of the samples'
+        look-ahead slots, `dueGains` receives each sample's dueGain. */
+    void rampGains (const float* gains, float* dueGains, int count, int lookAheadSamples) noexcept;
+
     /** Moves both indices on by one sample. Samples that pass through the lines without a
         rampGain (the switched-off, audition and empty-key paths) leave the ring and the queue
         as they were; the next rampGain then starts from a free ring, since their gains belong
@@ -138,6 +142,9 @@ private:
     void storeSegment (int h, float slope, int start, int span, float startGain) noexcept;
     bool passesRun (SlopeBoundLevel& level, int first, float gain, long long lookAheadPosition) noexcept;
     void boundEntry (SlopeBound& bound, bool fresh, float slope, int span, float startGain) noexcept;
+
+    /** rampGain's step, inlined into rampGains. */
+    void rampOne (float gain, int lookAheadSamples) noexcept;
 
     /** Stores `gain` in a slot; the pending line no longer touches it. */
     void assignSlot (int slot, float gain) noexcept;

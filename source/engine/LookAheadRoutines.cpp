@@ -86,6 +86,7 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
     Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
     LookAheadChannel* lines[2] = { &e.lookAhead[0], &e.lookAhead[(size_t) channels - 1] };
+    int writeSlots[2] = { 0, 0 }; // batched: the write slots, the rings having moved on already
 
     const int runLength = batched ? batchLength : numSamples;
 
@@ -130,6 +131,14 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
             }
 
             batch.takeGains<linked ? 1 : channels> (gainOf, count);
+
+            // The ring of each channel for the whole batch (it reads nothing the batch writes),
+            // the due gains into `curveInput`, which is done with.
+            for (int c = 0; c < channels; ++c)
+            {
+                writeSlots[c] = lines[c]->writeIndex;
+                lines[c]->rampGains (batch.gain[linked ? 0 : c], batch.curveInput[c], count, e.lookAheadSamples);
+            }
         }
 
         for (int j = 0; j < count; ++j)
@@ -175,7 +184,7 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
             {
                 const auto ci = (size_t) c;
                 auto& la = *lines[c];
-                const auto w = (size_t) la.writeIndex;
+                const auto w = (size_t) (batched ? writeSlots[c] : la.writeIndex);
 
                 if constexpr (! linked)
                 {
@@ -199,9 +208,10 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
                 const float x = audio[ci][i];
                 const float k = key.raw (c, i);
 
-                la.rampGain (s.gains[ci], e.lookAheadSamples);
+                if constexpr (! batched)
+                    la.rampGain (s.gains[ci], e.lookAheadSamples);
 
-                const float due = la.dueGain;
+                const float due = batched ? batch.curveInput[c][j] : la.dueGain;
                 const float gOut = linked ? BalancedGains (due).raisedTo (v.balanceExponents[ci]) : due;
 
                 const float d = la.audioDelay[w];
@@ -219,7 +229,11 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
 
                 la.audioDelay[w] = x;
                 la.keyDelay[w] = (key.isFiltered() ? key.filter (c).processSample (k) : k) * v.dg;
-                la.advance();
+
+                if constexpr (batched)
+                    writeSlots[c] = writeSlots[c] + 1 == la.size() ? 0 : writeSlots[c] + 1;
+                else
+                    la.advance();
 
                 if constexpr (deferred)
                     s.gains[ci] = s.nextGains[ci];
@@ -252,6 +266,11 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     auto& left = e.lookAhead[0];
     auto& right = e.lookAhead[1];
 
+    // Batched, the rings run ahead for the whole batch: the write slots and due gains of the
+    // samples come from here then.
+    int writeSlots[2] = { 0, 0 };
+    const auto writeSlot = [&] (const LookAheadChannel& la, int c) { return (size_t) (batched ? writeSlots[c] : la.writeIndex); };
+
     const int runLength = batched ? batchLength : numSamples;
 
     for (int start = 0; start < numSamples; start += runLength)
@@ -283,6 +302,12 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
             }
 
             batch.takeGains<linked ? 1 : 2> (gainOf, count);
+
+            // The due gains into `curveInput`, which is done with.
+            writeSlots[0] = left.writeIndex;
+            writeSlots[1] = right.writeIndex;
+            left.rampGains (batch.gain[0], batch.curveInput[0], count, e.lookAheadSamples);
+            right.rampGains (batch.gain[linked ? 0 : 1], batch.curveInput[1], count, e.lookAheadSamples);
         }
 
         for (int j = 0; j < count; ++j)
@@ -292,8 +317,8 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
             // The linked step comes before the ramps here.
             if constexpr (linked)
             {
-                const float dL = left.audioDelay[(size_t) left.writeIndex];
-                const float dR = channels > 1 ? right.audioDelay[(size_t) right.writeIndex] : 0.0f;
+                const float dL = left.audioDelay[writeSlot (left, 0)];
+                const float dR = channels > 1 ? right.audioDelay[writeSlot (right, 1)] : 0.0f;
 
                 s.midSample = dL + dR;
                 s.sideSample = dL - dR;
@@ -328,8 +353,8 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 
                 if (metersOn)
                 {
-                    const float kd0 = left.keyDelay[(size_t) left.writeIndex];
-                    const float kd1 = right.keyDelay[(size_t) right.writeIndex];
+                    const float kd0 = left.keyDelay[writeSlot (left, 0)];
+                    const float kd1 = right.keyDelay[writeSlot (right, 1)];
                     s.levels[0] = std::abs (kd1 + kd0) * 0.5f;
                     s.levels[1] = std::abs (kd0 - kd1) * 0.5f;
                 }
@@ -366,32 +391,40 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                     }
                 }
 
-                const float dL = left.audioDelay[(size_t) left.writeIndex];
-                const float dR = right.audioDelay[(size_t) right.writeIndex];
+                const float dL = left.audioDelay[writeSlot (left, 0)];
+                const float dR = right.audioDelay[writeSlot (right, 1)];
                 s.midSample = (dR + dL) * 0.5f;
                 s.sideSample = (dL - dR) * 0.5f;
 
-                left.rampGain (s.gains[0], e.lookAheadSamples);
-                right.rampGain (s.gains[1], e.lookAheadSamples);
+                if constexpr (! batched)
+                {
+                    left.rampGain (s.gains[0], e.lookAheadSamples);
+                    right.rampGain (s.gains[1], e.lookAheadSamples);
+                }
 
-                s.wetMid = ((left.dueGain * s.midSample) * v.mk) * v.a;
-                s.wetSide = ((right.dueGain * s.sideSample) * v.mk) * v.a;
+                s.wetMid = (((batched ? batch.curveInput[0][j] : left.dueGain) * s.midSample) * v.mk) * v.a;
+                s.wetSide = (((batched ? batch.curveInput[1][j] : right.dueGain) * s.sideSample) * v.mk) * v.a;
 
                 if (metersOn)
                 {
-                    const float kd0 = left.keyDelay[(size_t) left.writeIndex];
-                    const float kd1 = right.keyDelay[(size_t) right.writeIndex];
+                    const float kd0 = left.keyDelay[writeSlot (left, 0)];
+                    const float kd1 = right.keyDelay[writeSlot (right, 1)];
                     s.levels[0] = (std::abs (kd0 + kd1) * 0.5f) * v.keyWeights[0];
                     s.levels[1] = (std::abs (kd0 - kd1) * 0.5f) * v.keyWeights[1];
                 }
             }
             else
             {
-                left.rampGain (s.gains[0], e.lookAheadSamples);
-                right.rampGain (s.gains[1], e.lookAheadSamples);
+                if constexpr (! batched)
+                {
+                    left.rampGain (s.gains[0], e.lookAheadSamples);
+                    right.rampGain (s.gains[1], e.lookAheadSamples);
+                }
 
-                s.wetMid = ((BalancedGains (left.dueGain).raisedTo (v.balanceExponents[0]) * s.midSample) * v.mk) * v.a;
-                s.wetSide = ((BalancedGains (right.dueGain).raisedTo (v.balanceExponents[1]) * s.sideSample) * v.mk) * v.a;
+                const float dueLeft = batched ? batch.curveInput[0][j] : left.dueGain;
+                const float dueRight = batched ? batch.curveInput[1][j] : right.dueGain;
+                s.wetMid = ((BalancedGains (dueLeft).raisedTo (v.balanceExponents[0]) * s.midSample) * v.mk) * v.a;
+                s.wetSide = ((BalancedGains (dueRight).raisedTo (v.balanceExponents[1]) * s.sideSample) * v.mk) * v.a;
             }
 
             // Up to the processed channels only: a mid/side setting left over on a mono bus must
@@ -401,7 +434,7 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
             {
                 const auto ci = (size_t) c;
                 auto& la = e.lookAhead[ci];
-                const auto w = (size_t) la.writeIndex;
+                const auto w = writeSlot (la, c);
 
                 const float x = audio[ci][i];
                 const float k = key.raw (c, i);
@@ -412,7 +445,7 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 
                 if (meters.isOn())
                 {
-                    const float due = la.dueGain;
+                    const float due = batched ? batch.curveInput[c][j] : la.dueGain;
                     const float gc = linked ? BalancedGains (due).raisedTo (v.balanceExponents[ci]) : due;
                     const float component = c == 0 ? s.midSample : s.sideSample;
                     const float wet = c == 0 ? s.wetMid : s.wetSide;
@@ -424,7 +457,11 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 
                 la.audioDelay[w] = x;
                 la.keyDelay[w] = (key.isFiltered() ? key.filter (c).processSample (k) : k) * v.dg;
-                la.advance();
+
+                if constexpr (batched)
+                    writeSlots[c] = writeSlots[c] + 1 == la.size() ? 0 : writeSlots[c] + 1;
+                else
+                    la.advance();
 
                 if constexpr (deferred)
                     s.gains[ci] = s.nextGains[ci];
@@ -554,26 +591,35 @@ void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer) noexcept
     takeRoutineFlags();
     const int numSamples = buffer.getNumSamples();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Nothing here moves the ramps: the detector gain and the meters' gain hold for the block,
+    // and each channel runs through its lines on its own.
+    const float dg = detectorGainRamp.current;
+    const float meterGain = wetDryRamp.wet + wetDryRamp.dry;
+
+    for (int c = 0; c < processedChannels; ++c)
     {
-        const float dg = detectorGainRamp.current;
-        const float meterGain = wetDryRamp.wet + wetDryRamp.dry;
+        auto& la = lookAhead[(size_t) c];
+        auto& filter = (*activeFilters)[(size_t) c];
+        float* const samples = buffer.getWritePointer (c);
 
-        for (int c = 0; c < processedChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto& la = lookAhead[(size_t) c];
             const auto w = (size_t) la.writeIndex;
-
-            const float x = buffer.getSample (c, i);
-            buffer.setSample (c, i, la.audioDelay[w]);
-
-            if (routineFlags.metersOn)
-                handOverMeterPoint (c, { 0.0f, 0.0f, meterGain });
-
+            const float x = samples[i];
+            samples[i] = la.audioDelay[w];
             la.audioDelay[w] = x;
-            la.keyDelay[w] = (routineFlags.filterOn ? (*activeFilters)[(size_t) c].processSample (0.0f) : 0.0f) * dg;
+            la.keyDelay[w] = (routineFlags.filterOn ? filter.processSample (0.0f) : 0.0f) * dg;
             la.advance();
         }
+    }
+
+    if (routineFlags.metersOn)
+    {
+        routines::MeterSink meters (*this);
+
+        for (int i = 0; i < numSamples; ++i)
+            for (int c = 0; c < processedChannels; ++c)
+                meters.push (c, { 0.0f, 0.0f, meterGain });
     }
 }
 
