@@ -141,6 +141,9 @@ void LookAheadChannel::dropSegmentsBehindLookAhead() noexcept
     // While the look-ahead time shrinks, the look-ahead slot can move back over pending ends; a
     // span measured from such an end would wrap around the whole ring. Ends lie in the order of
     // the queue, so only the back can be behind.
+    if (segmentCount == 0)
+        return;
+
     int lookAhead = lookAheadIndex - writeIndex;
     lookAhead += lookAhead < 0 ? length : 0;
 
@@ -500,7 +503,8 @@ inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcep
     {
         const int p = (j == 0 ? length : j) - 1;
 
-        if (gainAt (p) > gainAt (j))
+        // Slot j holds the gain just assigned; the pending line no longer reaches it.
+        if (gainAt (p) > gain)
         {
             // The gain fell: find the first pending segment that is less steep than the line
             // from its start to the new gain; it and every later one give way to that line.
@@ -510,7 +514,7 @@ inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcep
             float slope = (gain - startGain) / (float) span;
             int h = 0;
 
-            if (segmentCount > 0 && ! (segment (0).slope > slope))
+            if (segmentCount > 0 && ! (segmentQueues.slope[(std::size_t) segmentQueues.front] > slope))
             {
                 h = findFirstSteeperSegment (gain);
 
