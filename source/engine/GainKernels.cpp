@@ -3,17 +3,28 @@
 #include <algorithm>
 #include <cstdint>
 
-// The first loop below is written for the vectoriser; it is asked for at every optimisation level
-// that runs it, so that the tests' builds check the code the release build runs.
+// The first loop of staticGainsOf is written for the vectoriser; it is asked for at every
+// optimisation level that runs it, so that the tests' builds check the code the release build
+// runs. Where the processor has AVX2 (without FMA: every product and sum stays a single rounding,
+// as in the scalar form) the loop also runs eight lanes wide.
 #if defined(__GNUC__) && ! defined(__clang__)
  #define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
 #else
  #define QORWREN_VECTORISE
 #endif
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+ #define QORWREN_AVX2_CLONE 1
+#endif
+
 namespace routines
 {
-QORWREN_VECTORISE void staticGains (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
+namespace
+{
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline void staticGainsOf (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
 {
     using namespace fastmath::detail;
 
@@ -73,5 +84,47 @@ QORWREN_VECTORISE void staticGains (const TransferCurve& curve, const float* lev
                 if (full[i] != 0)
                     out[i] = curve.getGain (in[i]);
     }
+}
+} // namespace
+
+namespace detail
+{
+    QORWREN_VECTORISE void staticGainsWide (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
+    {
+        staticGainsOf (curve, levels, gains, count);
+    }
+
+   #if QORWREN_AVX2_CLONE
+    __attribute__ ((target ("avx2"))) QORWREN_VECTORISE
+    void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
+    {
+        staticGainsOf (curve, levels, gains, count);
+    }
+
+    // Taken while the library loads, before any thread asks: no lazy initialisation (and no lock)
+    // on the audio thread.
+    static bool detectAvx2() noexcept
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2");
+    }
+
+    const bool hasAvx2 = detectAvx2();
+   #else
+    const bool hasAvx2 = false;
+
+    void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
+    {
+        staticGainsOf (curve, levels, gains, count);
+    }
+   #endif
+} // namespace detail
+
+void staticGains (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
+{
+    if (detail::hasAvx2)
+        detail::staticGainsAvx2 (curve, levels, gains, count);
+    else
+        detail::staticGainsWide (curve, levels, gains, count);
 }
 } // namespace routines

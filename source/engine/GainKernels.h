@@ -228,6 +228,15 @@ private:
     and extreme line settings through getGain itself. */
 void staticGains (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
 
+namespace detail
+{
+    /** staticGains in the lanes of the baseline instruction set, and with AVX2 (the same loop);
+        staticGains takes the latter where the processor has it (hasAvx2). For the tests. */
+    void staticGainsWide (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
+    void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
+    extern const bool hasAvx2;
+} // namespace detail
+
 /** The gain of one channel for one level, as TransferCurve::computeGain composes the curve and
     the follower (in the order of the curve's follower mode), with the follower's steps on locals. */
 class GainComputer

@@ -121,11 +121,20 @@ TEST (RoutineKernels, StaticGainsOfManyLevelsAreTheCurvesGainsBitForBit)
         curve.applyPendingSettings();
 
         const auto levels = testLevels (curve);
-        std::vector<float> gains (levels.size());
-        routines::staticGains (curve, levels.data(), gains.data(), (int) levels.size());
 
-        for (size_t i = 0; i < levels.size(); ++i)
-            ASSERT_TRUE (sameBits (gains[i], curve.getGain (levels[i]))) << "level " << levels[i] << ": " << gains[i] << " vs " << curve.getGain (levels[i]);
+        // Both forms, the baseline's and (where this processor runs it) the AVX2 one.
+        for (bool avx2 : { false, true })
+        {
+            if (avx2 && ! routines::detail::hasAvx2)
+                continue;
+
+            SCOPED_TRACE (avx2 ? "AVX2" : "baseline");
+            std::vector<float> gains (levels.size());
+            (avx2 ? routines::detail::staticGainsAvx2 : routines::detail::staticGainsWide) (curve, levels.data(), gains.data(), (int) levels.size());
+
+            for (size_t i = 0; i < levels.size(); ++i)
+                ASSERT_TRUE (sameBits (gains[i], curve.getGain (levels[i]))) << "level " << levels[i] << ": " << gains[i] << " vs " << curve.getGain (levels[i]);
+        }
     }
 }
 
