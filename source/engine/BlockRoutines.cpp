@@ -12,8 +12,9 @@
 // Each block routine runs the detection its routine members name as one loop compiled for it
 // (the per-sample routines below are then not called), with the settings of the block in locals;
 // the arithmetic is the per-sample routines' own, in their order, so the results are the same bit
-// for bit. Routine members in a combination that selectModeRoutines never installs run through the
-// member pointers, sample by sample.
+// for bit, but for the linked gains raised to the balance exponents (BalancedGains: the float
+// logarithm, and g itself for the exponent 1). Routine members in a combination that
+// selectModeRoutines never installs run through the member pointers, sample by sample.
 
 namespace
 {
@@ -663,7 +664,7 @@ void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
-    if (Detection detection; installedDetection (*this, false, detection))
+    if (Detection detection; ! routinesByPointer && installedDetection (*this, false, detection))
     {
         const bool ran = [&]
         {
@@ -765,7 +766,7 @@ void CompressorEngine::computeLinkedGainLeftRight (juce::AudioBuffer<float>&, in
     }
 
     const float g = dspCurve.computeGain (linkedPeak, 0);
-    const float lg = std::log10 (g);
+    const float lg = fastmath::log10 (g);
     gains[0] = balancedGain (g, lg, balanceExponents[0]);
     gains[1] = balancedGain (g, lg, balanceExponents[1]);
 
@@ -788,7 +789,7 @@ void CompressorEngine::computeLinkedGainLeftRightFeedback (juce::AudioBuffer<flo
     const float g = dspCurve.computeGain ((linkedGain * linkedPeak) * makeupRamp.current, 0);
     linkedGain = g;
 
-    const float lg = std::log10 (g);
+    const float lg = fastmath::log10 (g);
     *gainSlots[0] = balancedGain (g, lg, balanceExponents[0]);
     *gainSlots[1] = balancedGain (g, lg, balanceExponents[1]);
 
@@ -800,7 +801,7 @@ void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffe
 {
     takeRoutineFlags();
 
-    if (forChannelCount<LeftRightAudition> (*this, buffer))
+    if (! routinesByPointer && forChannelCount<LeftRightAudition> (*this, buffer))
         return;
 
     const int numSamples = buffer.getNumSamples();
@@ -834,7 +835,7 @@ void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
-    if (Detection detection; installedDetection (*this, true, detection))
+    if (Detection detection; ! routinesByPointer && installedDetection (*this, true, detection))
     {
         const bool ran = [&]
         {
@@ -981,7 +982,7 @@ void CompressorEngine::computeLinkedGainMidSide (juce::AudioBuffer<float>& buffe
     linkedPeak = std::max (linkedPeak, std::max (lm, ls));
 
     const float g = dspCurve.computeGain (linkedPeak, 0);
-    const float lg = std::log10 (g);
+    const float lg = fastmath::log10 (g);
     gains[0] = balancedGain (g, lg, balanceExponents[0]);
     gains[1] = balancedGain (g, lg, balanceExponents[1]);
 
@@ -1011,7 +1012,7 @@ void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float
     const float g = dspCurve.computeGain ((linkedPeak * linkedGain) * mk, 0);
     linkedGain = g;
 
-    const float lg = std::log10 (g);
+    const float lg = fastmath::log10 (g);
     *gainSlots[0] = balancedGain (g, lg, balanceExponents[0]);
     *gainSlots[1] = balancedGain (g, lg, balanceExponents[1]);
 
@@ -1026,7 +1027,7 @@ void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
-    if (forChannelCount<MidSideAudition> (*this, buffer))
+    if (! routinesByPointer && forChannelCount<MidSideAudition> (*this, buffer))
         return;
 
     const int numSamples = buffer.getNumSamples();

@@ -247,6 +247,11 @@ public:
     /** Sets the three routine members from `processingMode` and the switches; audio thread. */
     void selectModeRoutines() noexcept;
 
+    /** Runs the block routines through the routine members, sample by sample, instead of the
+        loops compiled for each detection: the reference those loops are tested against. Set
+        between blocks. */
+    bool routinesByPointer = false;
+
     //==============================================================================
     // Look-ahead (sized by prepare)
     std::atomic<int> delayLength { 0 };

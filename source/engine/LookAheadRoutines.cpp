@@ -635,7 +635,7 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
 
     takeRoutineFlags();
 
-    if (Detection detection; lookAheadDetection (*this, false, detection) && runDetection<LeftRightLookAhead> (*this, buffer, detection))
+    if (Detection detection; ! routinesByPointer && lookAheadDetection (*this, false, detection) && runDetection<LeftRightLookAhead> (*this, buffer, detection))
         return;
 
     const int numSamples = buffer.getNumSamples();
@@ -671,7 +671,7 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
             rampLookAheadGain (c);
 
             const float due = la.dueGain;
-            const float gOut = linked ? balancedGain (due, std::log10 (due), balanceExponents[ci]) : due;
+            const float gOut = linked ? balancedGain (due, fastmath::log10 (due), balanceExponents[ci]) : due;
 
             const float a = audioInputGainRamp.current;
             const float mk = makeupRamp.current;
@@ -785,7 +785,7 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
 
     takeRoutineFlags();
 
-    if (Detection detection; lookAheadDetection (*this, true, detection) && runDetection<MidSideLookAhead> (*this, buffer, detection))
+    if (Detection detection; ! routinesByPointer && lookAheadDetection (*this, true, detection) && runDetection<MidSideLookAhead> (*this, buffer, detection))
         return;
 
     const int numSamples = buffer.getNumSamples();
@@ -847,8 +847,8 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
             rampLookAheadGain (0);
             rampLookAheadGain (1);
 
-            wetMid = ((balancedGain (left.dueGain, std::log10 (left.dueGain), balanceExponents[0]) * midSample) * mk) * a;
-            wetSide = ((balancedGain (right.dueGain, std::log10 (right.dueGain), balanceExponents[1]) * sideSample) * mk) * a;
+            wetMid = ((balancedGain (left.dueGain, fastmath::log10 (left.dueGain), balanceExponents[0]) * midSample) * mk) * a;
+            wetSide = ((balancedGain (right.dueGain, fastmath::log10 (right.dueGain), balanceExponents[1]) * sideSample) * mk) * a;
         }
 
         // Up to processedChannels only: a mid/side setting left over on a mono bus must never
@@ -873,7 +873,7 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
             if (routineFlags.metersOn)
             {
                 const float due = la.dueGain;
-                const float gc = linked ? balancedGain (due, std::log10 (due), balanceExponents[ci]) : due;
+                const float gc = linked ? balancedGain (due, fastmath::log10 (due), balanceExponents[ci]) : due;
                 const float component = c == 0 ? midSample : sideSample;
                 const float wet = c == 0 ? wetMid : wetSide;
                 const float input = routineFlags.inputMeterShowsKey ? std::abs (levels[ci]) : std::abs (component * a);

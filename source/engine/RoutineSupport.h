@@ -10,6 +10,7 @@
 // block: the ramp values of a sample, the key reader, the meter hand-over and the detection
 // state, each taken over once per block so that the per-sample loop works on locals.
 // Audio thread only.
+
 // Inlines everything a function calls: for the filters' per-sample steps in the key loops.
 #if defined(__GNUC__)
  #define QORWREN_FLATTEN __attribute__ ((flatten))
@@ -209,7 +210,7 @@ private:
     const int lastChannel;
     const int frameLength;
     MeterPoint points[MeterFeed::meterChannels][runLength];
-    /** The folded points of the run's samples, and the one being folded. */
+    /** The folded points of the run's samples; the one at `pending` is being folded. */
     MeterPoint historyPoints[runLength];
     int pending = 0;
 };
@@ -286,6 +287,7 @@ private:
     float logGain = 0.0f;
     bool haveLog = false;
 };
+
 //==============================================================================
 /** The detections of the left/right and mid/side routines. */
 enum class Detection

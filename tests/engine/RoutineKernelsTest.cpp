@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/RoutineSupport.h"
+#include "processor/Constants.h"
+#include "support/ProcessorFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,4 +228,131 @@ TEST (RoutineKernels, FollowerStepsAreTheFollowersStepsBitForBit)
                         EXPECT_EQ (follower.holdCounters[d], reference.holdCounters[d]);
                     }
                 }
+}
+
+//==============================================================================
+namespace
+{
+struct EngineCase
+{
+    const char* name;
+    bool filter, meters, levelFollower, automation, sideChain, mono;
+};
+
+/** One processor of a case, in a mode, fed `blocks` blocks of the same seeded noise. */
+struct KernelRun
+{
+    KernelRun (const EngineCase& c, int mode, bool linked, bool byPointer)
+        : fixture ({ c.mono ? 1 : 2, c.sideChain ? ProcessorFixture::SideChain::stereo : ProcessorFixture::SideChain::disabled, 48000.0, 480 })
+    {
+        using namespace ParameterIDs;
+        const bool audition = mode % 3 == 2;
+        fixture.setParameter (CHAN_TYPE_ID, (mode % 6) >= 3 ? 1.0f : 0.0f);
+        fixture.setParameter (FEEDBACK_ID, ! audition && mode % 3 == 1 ? 1.0f : 0.0f);
+        fixture.setParameter (CH_LINK_ID, linked ? 1.0f : 0.0f);
+        fixture.setProperty (StateIDs::AHE_ON_OFF_ID, mode >= 6);
+        fixture.setProperty (StateIDs::AUDITION_ID, audition);
+        fixture.setProperty (StateIDs::AHE_ID, 2.0);
+        fixture.setProperty (StateIDs::SIDECHAIN_SET_ID, c.sideChain);
+        fixture.setParameter (THRESHOLD_ID, -24.0f);
+        fixture.setParameter (KNEE_ID, 0.3f);
+        fixture.setParameter (ATTACK_ID, 2.0f);
+        fixture.setParameter (RELEASE_ID, 40.0f);
+        fixture.setParameter (CH_BALLANCE_ID, -4.0f);
+        fixture.setParameter (DRYWET_ID, 70.0f);
+        fixture.setParameter (FILTER_ON_OFF_ID, c.filter ? 1.0f : 0.0f);
+        fixture.setParameter (FILTER_FREQ_ID, 500.0f);
+        fixture.setParameter (FOLLOWER_ID, c.levelFollower ? 0.0f : 1.0f);
+        fixture.setParameter (HOLD_ID, c.levelFollower ? 2.0f : 0.0f);
+        fixture.engine().inputMeterShowsKey.store (c.meters && linked);
+        fixture.processor->levelMetersEnabled.store (c.meters);
+        fixture.processor->levelHistoryEnabled.store (c.meters);
+        fixture.engine().routinesByPointer = byPointer;
+    }
+
+    /** The output samples and the meter frames of `blocks` blocks. */
+    std::vector<float> run (const EngineCase& c, int blocks)
+    {
+        std::mt19937 random (31);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        auto buffer = fixture.makeBuffer (480);
+        std::vector<float> result;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            // Levels that step across the threshold, and a threshold that moves now and then.
+            const float level = 0.02f + 0.3f * (float) ((b * 7) % 5);
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, level * noise (random));
+
+            if (c.automation && b % 3 == 0)
+                fixture.setParameter (ParameterIDs::THRESHOLD_ID, -20.0f - (float) (b % 7));
+
+            fixture.process (buffer);
+
+            for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch)
+                result.insert (result.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
+
+            if (c.meters)
+            {
+                auto& feed = fixture.engine().meterFeed;
+
+                for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch)
+                {
+                    const auto p = feed.takeMeterFrame (ch, 1);
+                    result.insert (result.end(), { p.input, p.output, p.gain });
+                }
+
+                while (feed.getHistoryFifo().getPendingFrames() > 0)
+                {
+                    const auto p = feed.takeHistoryFrame();
+                    result.insert (result.end(), { p.input, p.output, p.gain });
+                }
+            }
+        }
+
+        const auto& e = fixture.engine();
+        result.insert (result.end(), { e.levels[0], e.levels[1], e.gains[0], e.gains[1], e.nextGains[0], e.nextGains[1],
+                                       e.linkedGain, e.midSample, e.sideSample, e.wetMid, e.wetSide,
+                                       e.dspCurve.follower.gainState[0], e.dspCurve.follower.gainState[1],
+                                       e.dspCurve.follower.levelState[0], e.dspCurve.follower.levelState[1] });
+        return result;
+    }
+
+    ProcessorFixture fixture;
+};
+} // namespace
+
+TEST (RoutineKernels, TheCompiledLoopsGiveTheSampleBySampleRoutinesResultsBitForBit)
+{
+    const EngineCase cases[] = {
+        { "plain", false, false, false, false, false, false },
+        { "filter and meters", true, true, false, false, false, false },
+        { "level follower with hold", false, false, true, false, false, false },
+        { "moving threshold", false, true, false, true, false, false },
+        { "side-chain key through the filter", true, false, false, false, true, false },
+        { "mono", true, true, false, false, false, true },
+    };
+
+    for (const auto& c : cases)
+        for (int mode = 0; mode < 12; ++mode)
+            for (bool linked : { false, true })
+            {
+                if (c.mono && linked)
+                    continue;
+
+                SCOPED_TRACE (testing::Message() << c.name << ", mode " << mode << (linked ? ", linked" : ""));
+
+                // Long enough for the look-ahead delay (200 ms) to pass the processed audio.
+                const int blocks = mode >= 6 ? 26 : 8;
+                const auto compiled = KernelRun (c, mode, linked, false).run (c, blocks);
+                const auto reference = KernelRun (c, mode, linked, true).run (c, blocks);
+
+                ASSERT_EQ (compiled.size(), reference.size());
+
+                for (size_t i = 0; i < compiled.size(); ++i)
+                    ASSERT_TRUE (sameBits (compiled[i], reference[i])) << "value " << i << ": " << compiled[i] << " vs " << reference[i];
+            }
 }
