@@ -24,7 +24,7 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
 "$build/fuzz/qorWrenStateFuzzer" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -seed=1 \
     -dict="$root/fuzz/state.dict" \
     -artifact_prefix="$artifacts/" \
     -print_final_stats=1 \

@@ -1,5 +1,8 @@
 #include "SafeXml.h"
 
+#include <cctype>
+#include <cstring>
+
 //==============================================================================
 namespace
 {
@@ -77,6 +80,21 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& source)
 
     for (; *s != 0; ++s)
     {
+        // The parser reads past the end of the text on a character reference without digits
+        // and ";" (such as a trailing "&#x"): accept only complete ones.
+        if (*s == '&' && s[1] == '#')
+        {
+            const bool hex = s[2] == 'x';
+            auto* d = s + (hex ? 3 : 2);
+            const auto* first = d;
+            while (hex ? std::isxdigit ((unsigned char) *d) != 0
+                       : (*d >= '0' && *d <= '9'))
+                ++d;
+            if (d == first || *d != ';')
+                return {};
+            continue;
+        }
+
         if (*s != '<')
             continue;
 
