@@ -31,7 +31,7 @@ namespace
         if (! e.hasAttribute (key))
             return fallback;
 
-        const double v = e.getDoubleAttribute (key);
+        const double v = readLeadingNumber (e.getStringAttribute (key));
         return (v >= (double) low && v <= (double) high) ? (float) v : fallback;
     }
 

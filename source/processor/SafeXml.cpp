@@ -123,3 +123,46 @@ std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::in
 
     return parseStateXml (file.loadFileAsString());
 }
+
+//==============================================================================
+namespace
+{
+    /** The text with an exponent of more than eight significant digits cut to 99999999, which
+        reads as the same infinity or zero: the framework's reader accumulates the exponent in an
+        int and overflows on longer ones. Other text is returned as it is. */
+    juce::String withBoundedExponent (const juce::String& text)
+    {
+        auto s = text.getCharPointer().findEndOfWhitespace();
+        if (*s == '-' || *s == '+')
+            ++s;
+
+        while (s.isDigit() || *s == '.')
+            ++s;
+
+        if (*s != 'e' && *s != 'E')
+            return text;
+
+        ++s;
+        if (*s == '-' || *s == '+')
+            ++s;
+
+        while (*s == '0')
+            ++s;
+
+        const auto digitsStart = s;
+        while (s.isDigit())
+            ++s;
+
+        constexpr int maxExponentDigits = 8;
+        if (s - digitsStart <= maxExponentDigits)
+            return text;
+
+        const auto head = juce::String (text.getCharPointer(), digitsStart);
+        return head + "99999999" + juce::String (s);
+    }
+}
+
+double readLeadingNumber (const juce::String& text)
+{
+    return withBoundedExponent (text).getDoubleValue();
+}

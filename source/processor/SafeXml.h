@@ -14,3 +14,8 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
 /** Reads and parses an XML file the user's machine holds (options file, presets), or null when
     it is missing, larger than `maxBytes` or does not parse safely. Any thread. */
 std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::int64 maxBytes = 1 << 20);
+
+/** The number at the start of untrusted text, read as the framework reads it ("nan" and "inf"
+    included), except that an exponent too long for the framework's int is cut to one that reads
+    as the same infinity or zero. Any thread. */
+double readLeadingNumber (const juce::String& text);

@@ -2,6 +2,7 @@
 
 #include "Constants.h"
 #include "ParameterLayout.h"
+#include "SafeXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +21,7 @@ namespace
     /** A number; text reads as the framework reads it, anything not finite as 0. */
     double readNumber (const juce::var& v)
     {
-        const auto d = (double) v;
+        const auto d = v.isString() ? readLeadingNumber (v.toString()) : (double) v;
         return std::isfinite (d) ? d : 0.0;
     }
 

@@ -247,7 +247,7 @@ TEST_F (OptionsFile, NumbersOutsideTheirRangeOrNotFiniteGiveTheDefault)
         { "plugin_height", "222.9", 446.0f }, { "plugin_height", "892.1", 446.0f },
         { "plugin_height", "600px", 600.0f }, { "plugin_height", "tall", 446.0f },
         { "plugin_height", "nan", 446.0f },   { "plugin_height", "inf", 446.0f },
-        { "plugin_height", "1e400", 446.0f },
+        { "plugin_height", "1e400", 446.0f }, { "plugin_height", "3e4294967298", 446.0f },
         { "graph_zoom", "-90", -90.0f },      { "graph_zoom", "-6", -6.0f },
         { "graph_zoom", "-5.9", -24.0f },     { "graph_zoom", "-90.1", -24.0f },
         { "graph_zoom", "-inf", -24.0f },
