@@ -11,6 +11,19 @@ inline bool isAtOrBelow (const float& value, const float& target) noexcept { ret
 
 using RampEndTest = bool (*) (const float&, const float&);
 
+/** test (value, target), with the two end tests of the ramps inlined: the ramps run it every
+    sample, where a call through the pointer would cost more than the comparison. */
+inline bool passesEndTest (RampEndTest test, const float& value, const float& target) noexcept
+{
+    if (test == isAtOrAbove)
+        return isAtOrAbove (value, target);
+
+    if (test == isAtOrBelow)
+        return isAtOrBelow (value, target);
+
+    return test (value, target);
+}
+
 /** One smoothed engine value. `target` and `restartRequested` are written by setting threads;
     everything else belongs to the audio thread.
 
@@ -62,7 +75,7 @@ struct ParameterRamp
     {
         current += step;
 
-        if (--remainingSteps <= 0 || endTest (current, endValue))
+        if (--remainingSteps <= 0 || passesEndTest (endTest, current, endValue))
         {
             current = endValue;
             flag = false;
@@ -119,7 +132,7 @@ struct WetDryRamp
         wet += step;
         dry = 1.0f - wet;
 
-        if (--remainingSteps <= 0 || endTest (wet, wetEnd))
+        if (--remainingSteps <= 0 || passesEndTest (endTest, wet, wetEnd))
         {
             wet = wetEnd;
             dry = dryEnd;

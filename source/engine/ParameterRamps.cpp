@@ -143,7 +143,11 @@ void CompressorEngine::advanceParameterRamps() noexcept
     if (thresholdRamp.active)
     {
         thresholdRamp.advance (thresholdRamp.active);
-        dspCurve.rampThreshold (thresholdRamp.current);
+
+        // By value: the curve's steps then start from the register, not from a reload of the
+        // value just stored (which the compiler would widen into a load the store cannot feed).
+        const float threshold = thresholdRamp.current;
+        dspCurve.rampThreshold (threshold);
     }
 
     if (lookAheadRampActive)
@@ -151,7 +155,7 @@ void CompressorEngine::advanceParameterRamps() noexcept
         lookAheadPosition += lookAheadStep;
         lookAheadSamples = (int) std::lrint (lookAheadPosition);
 
-        if (--lookAheadRemainingSteps <= 0 || lookAheadEndTest ((float) lookAheadSamples, (float) lookAheadTarget))
+        if (--lookAheadRemainingSteps <= 0 || passesEndTest (lookAheadEndTest, (float) lookAheadSamples, (float) lookAheadTarget))
         {
             lookAheadSamples = lookAheadTarget;
             lookAheadPosition = (float) lookAheadTarget;

@@ -38,23 +38,42 @@ void TransferCurve::applyPendingSettings() noexcept
         deriveFromSettings();
 }
 
-void TransferCurve::rampThreshold (const float& normalisedThreshold) noexcept
-{
-    threshold.store (normalisedThreshold, std::memory_order_relaxed);
-    deriveFromSettings();
-}
-
 void TransferCurve::deriveFromSettings() noexcept
 {
     updateRatio();
     kneeWidth = kneeScale * knee.load (std::memory_order_relaxed);
     updateThresholdAndKnee();
+
+    // After the infinite ratio was replaced by 1, the next step derives the terms of that ratio.
+    if (! ratioReplaced)
+    {
+        updateRampTerms();
+        rampTermsCurrent = true;
+    }
+}
+
+void TransferCurve::updateRampTerms() noexcept
+{
+    // The products of updateThresholdAndKnee and updateKneeCoefficients that leave the threshold
+    // out, in their order of evaluation there.
+    const float m = ratioTerm;
+    const float w = kneeWidth;
+
+    rampHardKnee = w < 0.001f;
+    rampKneeHalfWidth = w * 0.25f * m;
+    rampKneeEndOutOffset = invRatio * rampKneeHalfWidth;
+    rampVertexNOffset = (2.0f - m) * (w * 0.25f);
+    rampVertexYOffset = (1.0f - m) * (w * 0.25f);
+    rampKneeA = -1.0f / w;
+    rampOneMinusSlope = 1.0 - (double) slope;
+    rampLineSlopeFinite = std::isfinite (lineLogSlope) && std::isfinite (lineLogSlopeLo);
 }
 
 void TransferCurve::updateRatio() noexcept
 {
     const float r = ratio.load (std::memory_order_relaxed);
     const bool limiting = std::fabs (r) > 999.0f;
+    rampTermsCurrent = false;
 
     hardKneeThreshold = threshold.load (std::memory_order_relaxed);
     invRatio = limiting ? 0.0f : 1.0f / r;
@@ -67,8 +86,11 @@ void TransferCurve::updateThresholdAndKnee() noexcept
 {
     // An infinite ratio is replaced by 1; the terms of updateRatio stay as computed. Only the
     // infinity itself is replaced, never a ratio that another thread stored meanwhile.
+    rampTermsCurrent = false;
+    ratioReplaced = false;
+
     if (float r = ratio.load (std::memory_order_relaxed); std::isinf (r))
-        ratio.compare_exchange_strong (r, 1.0f, std::memory_order_relaxed);
+        ratioReplaced = ratio.compare_exchange_strong (r, 1.0f, std::memory_order_relaxed);
 
     const float t = threshold.load (std::memory_order_relaxed);
     const float m = ratioTerm;
@@ -125,9 +147,8 @@ void TransferCurve::updateKneeCoefficients() noexcept
 void TransferCurve::updateLineFold() noexcept
 {
     // In double, so that rounding these terms does not bias every gain above the knee.
-    constexpr double octavesPerUnit = 96.0 / 20.0 * 3.32192809488736234787;
     const double logSlope = (double) slope - 1.0;
-    const double logOffset = -octavesPerUnit * ((1.0 - (double) slope) - (double) intercept);
+    const double logOffset = -rampOctavesPerUnit * ((1.0 - (double) slope) - (double) intercept);
 
     lineLogSlope = (float) logSlope;
     lineLogOffset = (float) logOffset;

@@ -38,8 +38,20 @@ struct TransferCurve
     void applyPendingSettings() noexcept;
 
     /** Owner thread, once per sample while the threshold ramps: stores the threshold and recomputes
-        the derived fields as applyPendingSettings does. */
-    void rampThreshold (const float& normalisedThreshold) noexcept;
+        the derived fields as applyPendingSettings does, with the same results. Only the terms that
+        depend on the threshold are computed afresh; the ratio and knee terms are the ones derived
+        last, unless a setting was stored meanwhile. */
+    void rampThreshold (float normalisedThreshold) noexcept
+    {
+        threshold.store (normalisedThreshold, std::memory_order_relaxed);
+
+        // A setting stored meanwhile is taken over at once; its flag stays raised for
+        // applyPendingSettings, as the derivation is the same.
+        if (rampTermsCurrent && ! settingsChanged.load (std::memory_order_acquire))
+            deriveFromThreshold (normalisedThreshold);
+        else
+            deriveFromSettings();
+    }
 
     //==============================================================================
     /** The static gain for one linear level; never above 1. A NaN level gives 1. Owner thread. */
@@ -140,6 +152,69 @@ struct TransferCurve
 
 private:
     void deriveFromSettings() noexcept;
+
+    /** The terms the threshold ramp keeps, from the ratio and knee terms just derived. */
+    void updateRampTerms() noexcept;
+
+    /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee terms
+        unchanged: the same operations on the same values, so the same fields bit for bit. */
+    void deriveFromThreshold (float t) noexcept
+    {
+        hardKneeThreshold = t;
+        intercept = ratioTerm * t;
+
+        lineLogOffset = (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) intercept));
+        lineFolded = rampLineSlopeFinite && std::isfinite (lineLogOffset);
+
+        if (rampHardKnee)
+        {
+            kneeStartIn = kneeStartOut = kneeEndIn = kneeEndOut = t;
+            kneeLowLevel = kneeHighLevel = fromNormalisedLevel (t);
+            return;
+        }
+
+        const float x = rampKneeHalfWidth;
+        kneeStartIn = t - x;
+        kneeStartOut = t - x;
+        kneeEndIn = t + x;
+        kneeEndOut = rampKneeEndOutOffset + t;
+
+        if (t < 0.001f)
+        {
+            kneeA = 0.0f;
+            kneeB = slope;
+            kneeC = intercept;
+        }
+        else
+        {
+            const float w = kneeWidth;
+            vertexN = rampVertexNOffset + t;
+            vertexY = rampVertexYOffset + t;
+            kneeA = rampKneeA;
+            kneeB = vertexN * 2.0f / w;
+            kneeC = vertexY - vertexN * vertexN / w;
+        }
+
+        kneeLowLevel = fromNormalisedLevel (kneeStartIn);
+        kneeHighLevel = fromNormalisedLevel (kneeEndIn);
+    }
+
+    /** 96 / 20 log2 (10): the line's logarithmic terms per unit of the normalised scale. */
+    static constexpr double rampOctavesPerUnit = 96.0 / 20.0 * 3.32192809488736234787;
+
+    // The threshold ramp's terms, derived with the ratio and knee terms (owner thread only).
+    // rampTermsCurrent is set by the derivation from the settings alone, and cleared by the update
+    // operations (another writer of the fields) and where the infinite ratio was replaced by 1.
+    bool rampTermsCurrent = false;
+    bool ratioReplaced = false;
+    bool rampHardKnee = true;
+    bool rampLineSlopeFinite = false;
+    double rampOneMinusSlope = 1.0;
+    float rampKneeHalfWidth = 0.0f;
+    float rampKneeEndOutOffset = 0.0f;
+    float rampVertexNOffset = 0.0f;
+    float rampVertexYOffset = 0.0f;
+    float rampKneeA = 0.0f;
 
     void updateLineFold() noexcept;
 
