@@ -120,6 +120,7 @@ void LookAheadChannel::clear() noexcept
     pendingLine = {};
     readPosition = 0;
     rampedPosition = -1;
+    rampedOffset = -1;
 }
 
 void LookAheadChannel::freeRing() noexcept
@@ -227,8 +228,24 @@ int LookAheadChannel::findFirstSteeperSegment (float gain) noexcept
 {
     // Segments 1 onwards, a run of the circular queues at a time: a run whose bound the gain
     // passes holds no steeper segment; short runs that fail are searched entry by entry.
-    const long long lookAheadPosition = readPosition + lookAheadOffset;
     const auto& q = segmentQueues;
+
+    // A short queue is searched entry by entry; its bounds are not kept (see storeSegment).
+    if (segmentCount <= shortRun)
+    {
+        const int first = queueSlot (1);
+        const int count = segmentCount - 1;
+        const int beforeWrap = std::min (count, length - first);
+        int found = findSteeper (q.slope.data() + first, q.start.data() + first, q.startGain.data() + first,
+                                 beforeWrap, gain, lookAheadIndex, length);
+
+        if (found == beforeWrap && count > beforeWrap)
+            found += findSteeper (q.slope.data(), q.start.data(), q.startGain.data(), count - beforeWrap, gain, lookAheadIndex, length);
+
+        return 1 + found;
+    }
+
+    const long long lookAheadPosition = readPosition + lookAheadOffset;
     int h = 1;
 
     const auto runLength = [this] (const SlopeBoundLevel& level, int from, int first)
@@ -279,9 +296,17 @@ void LookAheadChannel::storeSegment (int h, float slope, int start, int span, fl
     segmentQueues.remaining[q] = span;
     segmentQueues.startGain[q] = startGain;
 
+    // While the queue is short its runs are searched entry by entry: their bounds are only
+    // marked stale, to be made again from the pending entries should the queue grow long.
     for (auto* level : { &longBounds, &shortBounds })
-        boundEntry (level->bounds[q / (std::size_t) level->entries], h == 0 || q % (std::size_t) level->entries == 0,
-                    slope, span, startGain);
+    {
+        auto& bound = level->bounds[q / (std::size_t) level->entries];
+
+        if (h < shortRun)
+            bound.usable = false;
+        else
+            boundEntry (bound, q % (std::size_t) level->entries == 0, slope, span, startGain);
+    }
 }
 
 void LookAheadChannel::boundEntry (SlopeBound& bound, bool fresh, float slope, int span, float startGain) noexcept
@@ -464,12 +489,105 @@ void LookAheadChannel::lower (int start, float slope, float startGain, int span)
 
 void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count, int lookAheadSamples) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    const int offset = length > 0 ? std::clamp (lookAheadSamples, 0, length - 1) : 0;
+    int i = 0;
+
+    // Samples after a stretch without ramps or a change of the look-ahead go the whole way; after
+    // them the look-ahead slot moves on one slot per sample and no pending end can fall behind it.
+    const auto steady = [&] { return offset > 0 && readPosition == rampedPosition + 1 && lookAheadOffset == offset && rampedOffset == offset; };
+
+    for (; i < count && ! steady(); ++i)
     {
         rampOne (gains[i], lookAheadSamples);
         dueGains[i] = dueGain;
         advance();
     }
+
+    if (i == count)
+        return;
+
+    // Steadily, slot p before the look-ahead slot holds the previous sample's gain as it was
+    // written, so the gain falls exactly when it is below that one. A gain that does not fall
+    // writes no segment: its sample stores it, takes the due gain and frees the read slot,
+    // with the state in locals; a falling gain goes the whole way.
+    float* const ring = gainRing.data();
+    int* const remaining = segmentQueues.remaining.data();
+    int w = writeIndex, j = lookAheadIndex, front = segmentQueues.front, pending = segmentCount;
+    long long position = readPosition;
+    PendingLine line = pendingLine;
+    float previous = gainAt ((j == 0 ? length : j) - 1);
+
+    const auto lineStep = [&] (int slot)
+    {
+        int o = slot - line.start;
+        return o + (o < 0 ? length : 0);
+    };
+
+    for (; i < count; ++i)
+    {
+        const float gain = gains[i];
+        const int ow = lineStep (w);
+        const int oj = lineStep (j);
+        const bool lineClear = line.isEmpty() || ((oj < line.first || oj > line.last) && ! (ow > line.first && ow < line.last));
+
+        if (previous > gain || ! lineClear)
+        {
+            writeIndex = w;
+            lookAheadIndex = j;
+            segmentQueues.front = front;
+            segmentCount = pending;
+            readPosition = position;
+            rampedPosition = position - 1;
+            pendingLine = line;
+
+            rampOne (gain, lookAheadSamples);
+            dueGains[i] = dueGain;
+            advance();
+
+            w = writeIndex;
+            j = lookAheadIndex;
+            front = segmentQueues.front;
+            pending = segmentCount;
+            position = readPosition;
+            line = pendingLine;
+        }
+        else
+        {
+            ring[j] = gain;
+            float due = ring[w];
+
+            if (! line.isEmpty() && ow >= line.first && ow <= line.last)
+            {
+                const float lineGain = (float) ow * line.slope + line.startGain;
+                due = lineGain < due ? lineGain : due;
+                (ow == line.first ? line.first : line.last) += ow == line.first ? 1 : -1;
+            }
+
+            dueGains[i] = due;
+            ring[w] = 1.0f;
+
+            if (pending > 0 && --remaining[front] <= 0)
+            {
+                front = wrap (front + 1);
+                --pending;
+            }
+
+            ++position;
+            w = w + 1 == length ? 0 : w + 1;
+            j = j + 1 == length ? 0 : j + 1;
+        }
+
+        previous = gain;
+    }
+
+    writeIndex = w;
+    lookAheadIndex = j;
+    segmentQueues.front = front;
+    segmentCount = pending;
+    readPosition = position;
+    rampedPosition = position - 1;
+    pendingLine = line;
+    dueGain = dueGains[count - 1];
 }
 
 void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
@@ -488,6 +606,7 @@ inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcep
         freeRing();
 
     rampedPosition = readPosition;
+    rampedOffset = lookAheadOffset;
     dropSegmentsBehindLookAhead();
 
     const int w = writeIndex;

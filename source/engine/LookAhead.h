@@ -167,5 +167,7 @@ private:
     long long readPosition = 0;
     /** readPosition at the last rampGain (-1 when none since the last clear). */
     long long rampedPosition = -1;
+    /** The look-ahead offset in use at the last rampGain. */
+    int rampedOffset = -1;
     int length = 0;
 };

@@ -488,6 +488,81 @@ TEST (LookAheadChannel, MatchesThePlainRingThroughASmoothCrescendo)
     EXPECT_GT (model.largestQueue, 1000);
 }
 
+TEST (LookAheadChannel, BatchesGiveTheSampleBySampleDueGains)
+{
+    // As the batched routines drive it: a run of gains at a time with one look-ahead, which
+    // changes between runs, and now and then a stretch without ramps. Random gains, and a smooth
+    // crescendo whose queue grows long.
+    struct Case
+    {
+        int length;
+        bool crescendo;
+        unsigned seed;
+    };
+
+    const Case cases[] = { { 2, false, 31 }, { 5, false, 32 }, { 100, false, 33 }, { 2000, false, 34 }, { 9600, true, 35 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "length " << c.length << (c.crescendo ? ", crescendo" : ""));
+        LookAheadChannel channel;
+        channel.prepare (c.length);
+        PlainLookAhead model (c.length);
+        GainSource source (c.seed);
+        std::mt19937 random (c.seed);
+        int lookAhead = std::max (c.length / 2, 1);
+        float state = 1.0f;
+        long long t = 0;
+        float gains[64], due[64];
+
+        while (t < 30 * c.length + 40000)
+        {
+            if (! c.crescendo && std::uniform_int_distribution<int> (0, 199) (random) == 0)
+            {
+                for (int idle = std::uniform_int_distribution<int> (1, 2 * c.length) (random); idle > 0; --idle)
+                {
+                    model.idle();
+                    channel.advance();
+                }
+            }
+
+            if (! c.crescendo && std::uniform_int_distribution<int> (0, 9) (random) == 0)
+                lookAhead = std::clamp (lookAhead + std::uniform_int_distribution<int> (-c.length / 4 - 1, c.length / 4 + 1) (random), 0, c.length);
+
+            const int count = std::uniform_int_distribution<int> (1, 64) (random);
+
+            for (int k = 0; k < count; ++k)
+            {
+                if (c.crescendo)
+                {
+                    const float db = -60.0f + 60.0f * (float) (t + k) / 32000.0f;
+                    const float target = db > -40.0f ? std::pow (10.0f, -0.75f * (db + 40.0f) / 20.0f) : 1.0f;
+                    state = (state - target) * (state > target ? 0.81f : 0.99998f) + target;
+                    gains[k] = state;
+                }
+                else
+                {
+                    gains[k] = source.next();
+                }
+            }
+
+            const int ahead = c.crescendo ? c.length - 1 : lookAhead;
+            channel.rampGains (gains, due, count, ahead);
+
+            for (int k = 0; k < count; ++k, ++t)
+            {
+                const float expected = model.step (gains[k], ahead);
+                ASSERT_TRUE (sameBits (due[k], expected)) << "sample " << t << ": " << due[k] << " vs " << expected;
+            }
+
+            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+            ASSERT_TRUE (sameBits (channel.dueGain, due[count - 1])) << t;
+        }
+
+        EXPECT_GT (model.largestQueue, c.crescendo ? 1000 : 0);
+    }
+}
+
 //==============================================================================
 namespace
 {
