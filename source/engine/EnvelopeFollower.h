@@ -7,6 +7,219 @@
 #include <cstdint>
 #include <cstring>
 
+/** The follower's steps on one channel, shared by EnvelopeFollower's own per-sample calls and the
+    block routines' copies that keep a block's states in registers (routines::FollowerSteps): one
+    form of each step, so the two give the same results bit for bit. */
+namespace follower
+{
+/** The constants a step reads, taken once per call or per block. */
+struct Settings
+{
+    float attackCoef, releaseCoef, floor;
+    int holdSamples;
+    float fastCoef, slowCoef, fastMinusSlow, blendSetting;
+};
+
+/** One channel's state as a step works on it: the followed state, the hold counter and the
+    program-dependent release of the channel. References to a follower's fields, or values (the
+    locals of a block). */
+template <typename Float, typename Int>
+struct Channel
+{
+    Float state;
+    Int hold;
+    Float coef, reference, attackLevel, attackTerm, referenceTerm, scale, offset;
+};
+
+/** Above 100 or infinite: 1; below 0 or NaN: 0. */
+inline float clampState (float state) noexcept
+{
+    if (state > 100.0f || std::isinf (state))
+        return 1.0f;
+
+    if (state < 0.0f || std::isnan (state))
+        return 0.0f;
+
+    return state;
+}
+
+/** See EnvelopeFollower::safeDivide. */
+inline float safeDivide (float a, float b) noexcept
+{
+    if (a == b)
+        return 1.0f;
+
+    if (std::fabs (a) > std::fabs (b))
+    {
+        const float sign = ((a < 0.0f) != (b < 0.0f)) ? -1.0f : 1.0f;
+        const float divisor = std::fabs (b);
+
+        if (divisor < 1.17549435e-37f || (divisor < 10.0f && std::fabs (a) >= divisor * 3.40282347e+37f))
+            return sign * 3.40282347e+37f;
+    }
+
+    return a / b;
+}
+
+/** The input moves the state toward it (the level rises above it, the gain falls below it). */
+template <bool gainFollower>
+inline bool attacks (float input, float state) noexcept
+{
+    return gainFollower ? state > input : input > state;
+}
+
+/** A state that may release: a level above the floor, a gain below 1. */
+template <bool gainFollower>
+inline bool mayRelease (float state, const Settings& k) noexcept
+{
+    return gainFollower ? state < 1.0f : state > k.floor;
+}
+
+/** One step without the program-dependent release. The choices are conditional expressions; the
+    compiler makes them branches or selections. */
+template <bool gainFollower, typename Float, typename Int>
+inline float plainStep (float input, Channel<Float, Int>& c, const Settings& k) noexcept
+{
+    const float s = c.state;
+    const int h = c.hold;
+    const bool attack = attacks<gainFollower> (input, s);
+    const bool moving = attack | ((h <= 0) & mayRelease<gainFollower> (s, k));
+    const float moved = (s - input) * (attack ? k.attackCoef : k.releaseCoef) + input;
+
+    c.hold = attack ? k.holdSamples : h - (int) (h > 0);
+    c.state = clampState (moving ? moved : s);
+    return c.state;
+}
+
+/** 10^x for the release steps: powerOfTen itself, or a form that gives its results bit for bit
+    faster (PowerOfTenGuess). */
+struct PlainPowerOfTen
+{
+    float operator() (float x) const noexcept { return powerOfTen (x); }
+};
+
+/** powerOfTen (x), bit for bit, with the integer of its range reduction guessed from the previous
+    call: the state of a release moves little from one sample to the next, so the integer rarely
+    changes, and with the guess the reduced argument no longer waits for the rounding that finds
+    it (the rounding only checks the guess). This shortens the chain from one release step's state
+    to the next by about a fifth. */
+struct PowerOfTenGuess
+{
+    float operator() (float x) noexcept
+    {
+        using namespace fastmath::detail;
+
+        if (! (std::fabs (x) <= 37.5f))
+            return powerOfTen (x);
+
+        const float shifted = x * log2of10 + roundingShift;
+
+        if (__builtin_expect (bitsOf (shifted) != shiftedBits, 0))
+            retarget (shifted);
+
+        return pow10Polynomial ((x - kfHi) - kfLo) * scale;
+    }
+
+private:
+    // The steps of fastmath::pow10 that depend on the integer alone.
+    void retarget (float shifted) noexcept
+    {
+        using namespace fastmath::detail;
+
+        shiftedBits = bitsOf (shifted);
+        const float kf = shifted - roundingShift;
+        kfHi = kf * log10of2Hi;
+        kfLo = kf * log10of2Lo;
+        scale = twoToThe ((std::int32_t) shiftedBits - roundingShiftBits);
+    }
+
+    std::uint32_t shiftedBits = (std::uint32_t) fastmath::detail::roundingShiftBits;
+    float kfHi = 0.0f, kfLo = 0.0f, scale = 1.0f;
+};
+
+/** After an attack step: sets up the release that follows, so that it starts at slowCoef and
+    reaches fastCoef where the previous program-dependent release ended. */
+template <typename Float, typename Int, typename Power = PlainPowerOfTen>
+inline void prepareRelease (float attacked, Channel<Float, Int>& c, const Settings& k, float& blend, Power&& power = {}) noexcept
+{
+    blend = k.blendSetting;
+    c.attackLevel = attacked;
+    c.attackTerm = power (c.attackLevel * blend);
+    c.referenceTerm = powerOfTen (c.reference * blend);
+    c.offset = safeDivide (c.attackTerm * k.fastCoef - c.referenceTerm * k.slowCoef, k.fastMinusSlow);
+    c.scale = safeDivide (c.attackTerm - c.offset, k.slowCoef);
+
+    // 10^(state * blend) is attackTerm itself: the release starts at slowCoef unless a division saturated.
+    c.coef = safeDivide (c.attackTerm - c.offset, c.scale);
+}
+
+/** One program-dependent release step: the state moves with the channel's present coefficient,
+    then the coefficient follows the interpolation (linear in 10^(blend * state)) that gives
+    slowCoef at the last attack level and fastCoef at the release reference. `inverted` while
+    fastCoef >= slowCoef. */
+template <bool inverted, typename Float, typename Int, typename Power = PlainPowerOfTen>
+inline void releaseStep (float input, Channel<Float, Int>& c, const Settings& k, float blend, Power&& power = {}) noexcept
+{
+    float coef = c.coef;
+    c.state = (c.state - input) * coef + input;
+
+    const bool interpolating = inverted ? coef < k.fastCoef : coef > k.fastCoef;
+
+    if (interpolating)
+    {
+        coef = safeDivide (power (c.state * blend) - c.offset, c.scale);
+
+        if constexpr (inverted)
+        {
+            // With a release of a few microseconds slowCoef is nearly 0 and the interpolation loses
+            // its precision; a negative coefficient would throw the state past its input.
+            if (coef > k.fastCoef || coef < 0.0f)
+                coef = k.fastCoef;
+        }
+        else
+        {
+            if (coef < k.fastCoef || coef > 1.0f)
+                coef = k.fastCoef;
+        }
+    }
+    else
+    {
+        c.reference = c.state;
+        coef = k.fastCoef;
+    }
+
+    c.coef = coef;
+}
+
+/** One step with the program-dependent release; `release` (channel, input) is the release step,
+    `power` the 10^x of the attack step. */
+template <bool gainFollower, typename Float, typename Int, typename Release, typename Power = PlainPowerOfTen>
+inline float programDependentStep (float input, Channel<Float, Int>& c, const Settings& k, float& blend, Release&& release,
+                                   Power&& power = {}) noexcept
+{
+    const float s = c.state;
+
+    if (attacks<gainFollower> (input, s))
+    {
+        const float attacked = (s - input) * k.attackCoef + input;
+        c.state = attacked;
+        prepareRelease (attacked, c, k, blend, power);
+        c.hold = k.holdSamples;
+    }
+    else if (c.hold > 0)
+    {
+        --c.hold;
+    }
+    else if (mayRelease<gainFollower> (s, k))
+    {
+        release (c, input);
+    }
+
+    c.state = clampState (c.state);
+    return c.state;
+}
+} // namespace follower
+
 /** The compressor's time behaviour: attack, release, hold and the program-dependent release, for
     two channels. It follows either the detector level before the static curve (followLevel) or the
     gain after it (followGain).
@@ -24,40 +237,10 @@ struct EnvelopeFollower
     using ReleaseStep = void (*) (EnvelopeFollower&, const float& input, const int& channel) noexcept;
 
     /** One sample of the level follower; returns the new level state of the channel (0 or 1). */
-    float followLevel (const float& level, const int& channel) noexcept
-    {
-        if (programDependent)
-            return followLevelProgramDependent (level, channel);
-
-        // Attack, hold and release as one expression: on a signal that crosses its envelope at
-        // random, branches would be mispredicted about every other sample.
-        const float state = levelState[channel];
-        const int hold = holdCounters[channel];
-        const bool attack = level > state;
-        const bool moving = attack | ((hold <= 0) & (state > levelFloor));
-        const float moved = (state - level) * select (attack, attackCoef, releaseCoef) + level;
-
-        holdCounters[channel] = select (attack, holdSamples.load (std::memory_order_relaxed), hold - (int) (hold > 0));
-        levelState[channel] = clampState (select (moving, moved, state));
-        return levelState[channel];
-    }
+    float followLevel (const float& level, const int& channel) noexcept;
 
     /** One sample of the gain follower; returns the new gain state of the channel (0 or 1). */
-    float followGain (const float& gain, const int& channel) noexcept
-    {
-        if (programDependent)
-            return followGainProgramDependent (gain, channel);
-
-        const float state = gainState[channel];
-        const int hold = holdCounters[channel];
-        const bool attack = state > gain;
-        const bool moving = attack | ((hold <= 0) & (state < 1.0f));
-        const float moved = (state - gain) * select (attack, attackCoef, releaseCoef) + gain;
-
-        holdCounters[channel] = select (attack, holdSamples.load (std::memory_order_relaxed), hold - (int) (hold > 0));
-        gainState[channel] = clampState (select (moving, moved, state));
-        return gainState[channel];
-    }
+    float followGain (const float& gain, const int& channel) noexcept;
 
     /** Recomputes the program-dependent release from releaseCoef, the two times and numerator.
         Owner thread; sampleRate in Hz. */
@@ -74,21 +257,20 @@ struct EnvelopeFollower
 
     /** a / b, except that equal operands give 1 and a quotient that would overflow saturates at
         +-3.40282347e+37 (a tenth of the largest float); a zero divisor counts as positive. */
-    static float safeDivide (const float& a, const float& b) noexcept
+    static float safeDivide (const float& a, const float& b) noexcept { return follower::safeDivide (a, b); }
+
+    /** The constants of the steps as the fields hold them now. */
+    follower::Settings stepSettings() const noexcept
     {
-        if (a == b)
-            return 1.0f;
+        return { attackCoef, releaseCoef, levelFloor, holdSamples.load (std::memory_order_relaxed),
+                 fastCoef, slowCoef, fastMinusSlow, blendSetting };
+    }
 
-        if (std::fabs (a) > std::fabs (b))
-        {
-            const float sign = ((a < 0.0f) != (b < 0.0f)) ? -1.0f : 1.0f;
-            const float divisor = std::fabs (b);
-
-            if (divisor < 1.17549435e-37f || (divisor < 10.0f && std::fabs (a) >= divisor * 3.40282347e+37f))
-                return sign * 3.40282347e+37f;
-        }
-
-        return a / b;
+    /** The fields of channel c (0 or 1) for a step on the level state or the gain state. */
+    follower::Channel<float&, int&> channelOf (float (&states)[2], int c) noexcept
+    {
+        return { states[c], holdCounters[c], channelReleaseCoefs[c], releaseReference[c], attackLevel[c],
+                 attackTerm[c], referenceTerm[c], interpScale[c], interpOffset[c] };
     }
 
     ReleaseStep levelReleaseStep = autoReleaseLevel;
@@ -135,42 +317,30 @@ struct EnvelopeFollower
     float interpOffset[2] { 0.0f, 0.0f };
 
 private:
-    /** followLevel and followGain while the program-dependent release is in force. */
-    float followLevelProgramDependent (float level, int channel) noexcept;
-    float followGainProgramDependent (float gain, int channel) noexcept;
-
-    /** c ? a : b without a branch. */
-    static int select (bool c, int a, int b) noexcept
-    {
-        const int mask = -(int) c;
-        return (a & mask) | (b & ~mask);
-    }
-
-    static float select (bool c, float a, float b) noexcept
-    {
-        std::uint32_t ua, ub;
-        std::memcpy (&ua, &a, sizeof ua);
-        std::memcpy (&ub, &b, sizeof ub);
-        const std::uint32_t mask = 0u - (std::uint32_t) c;
-        const std::uint32_t r = (ua & mask) | (ub & ~mask);
-        float result;
-        std::memcpy (&result, &r, sizeof result);
-        return result;
-    }
-
-    /** After an attack step: sets up the release that follows, so that it starts at slowCoef and
-        reaches fastCoef where the previous program-dependent release ended. */
-    void prepareRelease (float attackedState, int channel) noexcept;
-
-    // Above 100 or infinite: 1; below 0 or NaN: 0.
-    static float clampState (float state) noexcept
-    {
-        if (state > 100.0f || std::isinf (state))
-            return 1.0f;
-
-        if (state < 0.0f || std::isnan (state))
-            return 0.0f;
-
-        return state;
-    }
+    template <bool gainFollower>
+    float follow (float input, int channel) noexcept;
 };
+
+template <bool gainFollower>
+inline float EnvelopeFollower::follow (float input, int channel) noexcept
+{
+    const auto k = stepSettings();
+    auto c = channelOf (gainFollower ? gainState : levelState, channel);
+
+    if (! programDependent)
+        return follower::plainStep<gainFollower> (input, c, k);
+
+    const ReleaseStep step = gainFollower ? gainReleaseStep : levelReleaseStep;
+    return follower::programDependentStep<gainFollower> (input, c, k, blend, [this, step, channel] (auto&, float x)
+                                                         { step (*this, x, channel); });
+}
+
+inline float EnvelopeFollower::followLevel (const float& level, const int& channel) noexcept
+{
+    return follow<false> (level, channel);
+}
+
+inline float EnvelopeFollower::followGain (const float& gain, const int& channel) noexcept
+{
+    return follow<true> (gain, channel);
+}

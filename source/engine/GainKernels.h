@@ -16,58 +16,57 @@
 // state in registers or take many levels at once. Audio thread (the owner of the curve).
 namespace routines
 {
-/** The plain steps of the envelope follower on local copies of its states: bit for bit
-    EnvelopeFollower::followLevel and followGain while the program-dependent release is off, but
-    with the coefficients, the hold length and the states in registers instead of reloaded and
-    stored for every sample. The choices are left to the compiler (branches, mostly): a predicted
-    branch keeps the choice off the chain from one sample's state to the next, which measured
-    faster on programme material than the follower's own bit selections. The states go back to the follower when the block ends. While the
-    program-dependent release is in force (it changes only between blocks) the follower's own
-    steps run instead. */
+/** The envelope follower's steps on local copies of its states: bit for bit
+    EnvelopeFollower::followLevel and followGain (the step templates of EnvelopeFollower.h), but with
+    the settings, the states and the program-dependent release of both channels in registers
+    instead of reloaded and stored for every sample. The states go back to the follower when the
+    block ends. The settings change only between blocks. A release step that is not one of the
+    follower's own (never installed by updateAutoRelease) runs through the follower itself. */
 class FollowerSteps
 {
 public:
     explicit FollowerSteps (EnvelopeFollower& f) noexcept
-        : follower (f),
-          plain (! f.programDependent),
-          attackCoef (f.attackCoef),
-          releaseCoef (f.releaseCoef),
-          floor (levelFloor),
-          holdSamples (f.holdSamples.load (std::memory_order_relaxed)),
-          levelState { f.levelState[0], f.levelState[1] },
-          gainState { f.gainState[0], f.gainState[1] },
-          holdCounters { f.holdCounters[0], f.holdCounters[1] }
+        : envelope (f), kind (kindOf (f)), k (f.stepSettings()), blend (f.blend)
     {
+        for (int c = 0; c < 2; ++c)
+        {
+            levelState[c] = f.levelState[c];
+            gainState[c] = f.gainState[c];
+            holdCounters[c] = f.holdCounters[c];
+            release[c] = { f.channelReleaseCoefs[c], f.releaseReference[c], f.attackLevel[c], f.attackTerm[c],
+                           f.referenceTerm[c], f.interpScale[c], f.interpOffset[c] };
+        }
     }
 
     ~FollowerSteps()
     {
-        if (! plain)
+        if (kind == Kind::byFollower)
             return;
 
         for (int c = 0; c < 2; ++c)
         {
-            follower.levelState[c] = levelState[c];
-            follower.gainState[c] = gainState[c];
-            follower.holdCounters[c] = holdCounters[c];
+            envelope.levelState[c] = levelState[c];
+            envelope.gainState[c] = gainState[c];
+            envelope.holdCounters[c] = holdCounters[c];
+
+            if (kind != Kind::plain)
+            {
+                const auto& r = release[c];
+                envelope.channelReleaseCoefs[c] = r.coef;
+                envelope.releaseReference[c] = r.reference;
+                envelope.attackLevel[c] = r.attackLevel;
+                envelope.attackTerm[c] = r.attackTerm;
+                envelope.referenceTerm[c] = r.referenceTerm;
+                envelope.interpScale[c] = r.scale;
+                envelope.interpOffset[c] = r.offset;
+            }
         }
+
+        envelope.blend = blend;
     }
 
-    float followLevel (float level, int channel) noexcept
-    {
-        if (! plain)
-            return follower.followLevel (level, channel);
-
-        return step<false> (level, levelState[channel], holdCounters[channel]);
-    }
-
-    float followGain (float gain, int channel) noexcept
-    {
-        if (! plain)
-            return follower.followGain (gain, channel);
-
-        return step<true> (gain, gainState[channel], holdCounters[channel]);
-    }
+    float followLevel (float level, int channel) noexcept { return step<false> (level, channel); }
+    float followGain (float gain, int channel) noexcept { return step<true> (gain, channel); }
 
     /** followLevel or followGain (`gainFollower`) of `count` values of each of `detectors`
         channels (1 or 2), in place, sample by sample. */
@@ -76,60 +75,134 @@ public:
     {
         static_assert (detectors == 1 || detectors == 2);
 
-        if (! plain)
+        switch (kind)
         {
-            for (int j = 0; j < count; ++j)
-                for (int d = 0; d < detectors; ++d)
-                    values[d][j] = gainFollower ? follower.followGain (values[d][j], d) : follower.followLevel (values[d][j], d);
+            case Kind::plain:
+               #if defined(__SSE2__)
+                followInLanes<detectors, gainFollower> (values, count);
+               #else
+                followOnLocals<detectors, gainFollower, Kind::plain> (values, count);
+               #endif
+                return;
 
-            return;
+            case Kind::programDependent:
+                followOnLocals<detectors, gainFollower, Kind::programDependent> (values, count);
+                return;
+
+            case Kind::programDependentInverted:
+                followOnLocals<detectors, gainFollower, Kind::programDependentInverted> (values, count);
+                return;
+
+            case Kind::byFollower:
+                for (int j = 0; j < count; ++j)
+                    for (int d = 0; d < detectors; ++d)
+                        values[d][j] = gainFollower ? envelope.followGain (values[d][j], d) : envelope.followLevel (values[d][j], d);
+
+                return;
         }
-
-       #if defined(__SSE2__)
-        followInLanes<detectors, gainFollower> (values, count);
-       #else
-        // Locals, so that the stores of the values cannot be taken for stores of the states.
-        float states[detectors];
-        int holds[detectors];
-
-        for (int d = 0; d < detectors; ++d)
-        {
-            states[d] = gainFollower ? gainState[d] : levelState[d];
-            holds[d] = holdCounters[d];
-        }
-
-        for (int j = 0; j < count; ++j)
-            for (int d = 0; d < detectors; ++d)
-                values[d][j] = step<gainFollower> (values[d][j], states[d], holds[d]);
-
-        for (int d = 0; d < detectors; ++d)
-        {
-            (gainFollower ? gainState[d] : levelState[d]) = states[d];
-            holdCounters[d] = holds[d];
-        }
-       #endif
     }
 
 private:
-    /** One plain step of the level follower or of the gain follower (`gainFollower`). */
-    template <bool gainFollower>
-    float step (float input, float& state, int& hold) const noexcept
+    enum class Kind
     {
-        const float s = state;
-        const int h = hold;
-        const bool attack = gainFollower ? s > input : input > s;
-        const bool moving = attack | ((h <= 0) & (gainFollower ? s < 1.0f : s > floor));
-        const float moved = (s - input) * (attack ? attackCoef : releaseCoef) + input;
+        plain,
+        programDependent,
+        programDependentInverted,
+        byFollower
+    };
 
-        hold = attack ? holdSamples : h - (int) (h > 0);
-        state = clampState (moving ? moved : s);
-        return state;
+    static Kind kindOf (const EnvelopeFollower& f) noexcept
+    {
+        if (! f.programDependent)
+            return Kind::plain;
+
+        if (f.levelReleaseStep == &EnvelopeFollower::autoReleaseLevel && f.gainReleaseStep == &EnvelopeFollower::autoReleaseGain)
+            return Kind::programDependent;
+
+        if (f.levelReleaseStep == &EnvelopeFollower::autoReleaseLevelInverted && f.gainReleaseStep == &EnvelopeFollower::autoReleaseGainInverted)
+            return Kind::programDependentInverted;
+
+        return Kind::byFollower;
+    }
+
+    struct Release
+    {
+        float coef, reference, attackLevel, attackTerm, referenceTerm, scale, offset;
+    };
+
+    /** One step of channel c as `kind` runs it (a constant, or the block's kind). */
+    template <bool gainFollower, Kind stepKind, typename Float, typename Int>
+    static float stepOf (float input, follower::Channel<Float, Int>& c, const follower::Settings& k, float& blend,
+                         follower::PowerOfTenGuess& power) noexcept
+    {
+        if constexpr (stepKind == Kind::plain)
+        {
+            return follower::plainStep<gainFollower> (input, c, k);
+        }
+        else
+        {
+            constexpr bool inverted = stepKind == Kind::programDependentInverted;
+            return follower::programDependentStep<gainFollower> (
+                input, c, k, blend, [&k, &blend, &power] (auto& channel, float x) { follower::releaseStep<inverted> (x, channel, k, blend, power); },
+                power);
+        }
+    }
+
+    template <bool gainFollower>
+    float step (float input, int channel) noexcept
+    {
+        auto& r = release[channel];
+        follower::Channel<float&, int&> c { gainFollower ? gainState[channel] : levelState[channel], holdCounters[channel],
+                                            r.coef, r.reference, r.attackLevel, r.attackTerm, r.referenceTerm, r.scale, r.offset };
+
+        switch (kind)
+        {
+            case Kind::plain:                    return stepOf<gainFollower, Kind::plain> (input, c, k, blend, powers[channel]);
+            case Kind::programDependent:         return stepOf<gainFollower, Kind::programDependent> (input, c, k, blend, powers[channel]);
+            case Kind::programDependentInverted: return stepOf<gainFollower, Kind::programDependentInverted> (input, c, k, blend, powers[channel]);
+            case Kind::byFollower:               break;
+        }
+
+        return gainFollower ? envelope.followGain (input, channel) : envelope.followLevel (input, channel);
+    }
+
+    /** follow on locals, so that the stores of the values cannot be taken for stores of the
+        states; the channels' steps alternate, so that their chains overlap. */
+    template <int detectors, bool gainFollower, Kind stepKind>
+    void followOnLocals (float* const (&values)[(std::size_t) detectors], int count) noexcept
+    {
+        follower::Channel<float, int> channels[(std::size_t) detectors];
+        follower::PowerOfTenGuess guesses[(std::size_t) detectors];
+        float blendOfBlock = blend;
+
+        for (int d = 0; d < detectors; ++d)
+        {
+            const auto& r = release[d];
+            channels[d] = { gainFollower ? gainState[d] : levelState[d], holdCounters[d],
+                            r.coef, r.reference, r.attackLevel, r.attackTerm, r.referenceTerm, r.scale, r.offset };
+        }
+
+        const follower::Settings settings = k;
+
+        for (int j = 0; j < count; ++j)
+            for (int d = 0; d < detectors; ++d)
+                values[d][j] = stepOf<gainFollower, stepKind> (values[d][j], channels[d], settings, blendOfBlock, guesses[d]);
+
+        for (int d = 0; d < detectors; ++d)
+        {
+            const auto& c = channels[d];
+            (gainFollower ? gainState[d] : levelState[d]) = c.state;
+            holdCounters[d] = c.hold;
+            release[d] = { c.coef, c.reference, c.attackLevel, c.attackTerm, c.referenceTerm, c.scale, c.offset };
+        }
+
+        blend = blendOfBlock;
     }
 
    #if defined(__SSE2__)
-    /** follow with the channels in the lanes of one register and the choices as bit masks: over a
-        run of samples, attack and release alternate at random, and a branch on them would be
-        mispredicted often. The step is the one of `step`, lane by lane. */
+    /** The plain follow with the channels in the lanes of one register and the choices as bit
+        masks: over a run of samples, attack and release alternate at random, and a branch on them
+        would be mispredicted often. The step is follower::plainStep, lane by lane. */
     template <int detectors, bool gainFollower>
     void followInLanes (float* const (&values)[(std::size_t) detectors], int count) noexcept
     {
@@ -140,15 +213,15 @@ private:
         __m128 state = _mm_setr_ps (gainFollower ? gainState[0] : levelState[0], gainFollower ? gainState[1] : levelState[1], 0.0f, 0.0f);
         __m128i hold = _mm_setr_epi32 (holdCounters[0], holdCounters[1], 0, 0);
 
-        const __m128 attackCoefs = _mm_set1_ps (attackCoef);
-        const __m128 releaseCoefs = _mm_set1_ps (releaseCoef);
-        const __m128 restLimit = _mm_set1_ps (gainFollower ? 1.0f : floor);
-        const __m128i holdLength = _mm_set1_epi32 (holdSamples);
+        const __m128 attackCoefs = _mm_set1_ps (k.attackCoef);
+        const __m128 releaseCoefs = _mm_set1_ps (k.releaseCoef);
+        const __m128 restLimit = _mm_set1_ps (gainFollower ? 1.0f : k.floor);
+        const __m128i holdLength = _mm_set1_epi32 (k.holdSamples);
         const __m128i zero = _mm_setzero_si128();
         const __m128 hundred = _mm_set1_ps (100.0f);
         const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const auto blend = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+        const auto blendLanes = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
 
         for (int j = 0; j < count; ++j)
         {
@@ -160,9 +233,9 @@ private:
             const __m128 moving = _mm_or_ps (attack, _mm_andnot_ps (_mm_castsi128_ps (holding), resting));
 
             const __m128 difference = _mm_sub_ps (state, input);
-            const __m128 moved = blend (attack, _mm_add_ps (_mm_mul_ps (difference, attackCoefs), input),
-                                        _mm_add_ps (_mm_mul_ps (difference, releaseCoefs), input));
-            __m128 next = blend (moving, moved, state);
+            const __m128 moved = blendLanes (attack, _mm_add_ps (_mm_mul_ps (difference, attackCoefs), input),
+                                             _mm_add_ps (_mm_mul_ps (difference, releaseCoefs), input));
+            __m128 next = blendLanes (moving, moved, state);
 
             const __m128i attackBits = _mm_castps_si128 (attack);
             hold = _mm_or_si128 (_mm_and_si128 (attackBits, holdLength), _mm_andnot_si128 (attackBits, _mm_add_epi32 (hold, holding)));
@@ -177,7 +250,7 @@ private:
                 _mm_store_ps (lanes, next);
 
                 for (float& lane : lanes)
-                    lane = clampState (lane);
+                    lane = follower::clampState (lane);
 
                 next = _mm_load_ps (lanes);
             }
@@ -202,24 +275,14 @@ private:
     }
    #endif
 
-    // The follower's clamp: above 100 or infinite, 1; below 0 or NaN, 0.
-    static float clampState (float state) noexcept
-    {
-        if (state > 100.0f || std::isinf (state))
-            return 1.0f;
-
-        if (state < 0.0f || std::isnan (state))
-            return 0.0f;
-
-        return state;
-    }
-
-    EnvelopeFollower& follower;
-    const bool plain;
-    const float attackCoef, releaseCoef, floor;
-    const int holdSamples;
+    EnvelopeFollower& envelope;
+    const Kind kind;
+    const follower::Settings k;
+    float blend;
     float levelState[2], gainState[2];
     int holdCounters[2];
+    Release release[2];
+    follower::PowerOfTenGuess powers[2];
 };
 
 /** curve.getGain (levels[i]) for `count` levels, bit for bit: the levels below the knee and those

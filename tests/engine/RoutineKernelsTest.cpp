@@ -145,89 +145,135 @@ TEST (RoutineKernels, FollowerStepsAreTheFollowersStepsBitForBit)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
-    for (int holdSamples : { 0, 3 })
-        for (bool gainFollower : { false, true })
-            for (int detectors : { 1, 2 })
-                for (bool batched : { false, true })
-                {
-                    SCOPED_TRACE (testing::Message() << "hold " << holdSamples << (gainFollower ? ", gain" : ", level")
-                                                     << " follower, " << detectors << " channels" << (batched ? ", batched" : ""));
+    // Release times for the plain release and for both variants of the program-dependent one.
+    enum class Release
+    {
+        plain,
+        slowerThanFast,
+        fasterThanFast
+    };
 
-                    EnvelopeFollower reference, follower;
+    for (Release release :
+         {Release::plain, Release::slowerThanFast, Release::fasterThanFast})
+      for (int holdSamples : {0, 3})
+        for (bool gainFollower : {false, true})
+          for (int detectors : {1, 2})
+            for (bool batched : {false, true}) {
+              SCOPED_TRACE(
+                  testing::Message()
+                  << "release " << (int)release << ", hold " << holdSamples
+                  << (gainFollower ? ", gain" : ", level") << " follower, "
+                  << detectors << " channels" << (batched ? ", batched" : ""));
 
-                    for (auto* f : { &reference, &follower })
-                    {
-                        f->attackCoef = 0.9f;
-                        f->releaseCoef = 0.99f;
-                        f->holdSamples.store (holdSamples);
-                    }
+              EnvelopeFollower reference, follower;
 
-                    // Signals that rise and fall at random, and values the clamp has to catch.
-                    std::mt19937 random (3);
-                    std::uniform_real_distribution<float> values (0.0f, 1.2f);
-                    std::vector<float> inputs[2];
+              for (auto *f : {&reference, &follower}) {
+                f->attackCoef = 0.9f;
+                f->releaseCoef = 0.99f;
+                f->holdSamples.store(holdSamples);
 
-                    for (auto& channel : inputs)
-                    {
-                        for (int i = 0; i < 3000; ++i)
-                            channel.push_back (values (random) * (i % 500 < 250 ? 1.0f : 0.01f));
-
-                        for (float special : { nan, inf, -inf, -1.0f, 150.0f, 1.0e-30f, 0.0f, nan, 0.5f })
-                            channel.insert (channel.begin() + (std::ptrdiff_t) (random() % channel.size()), special);
-                    }
-
-                    const int count = (int) inputs[0].size();
-                    std::vector<float> expected[2];
-
-                    for (int i = 0; i < count; ++i)
-                        for (int d = 0; d < detectors; ++d)
-                            expected[d].push_back (gainFollower ? reference.followGain (inputs[d][(size_t) i], d)
-                                                                : reference.followLevel (inputs[d][(size_t) i], d));
-
-                    std::vector<float> actual[2] = { inputs[0], inputs[1] };
-                    {
-                        routines::FollowerSteps steps (follower);
-
-                        // In runs of uneven length, as the routines' batches end with the block.
-                        for (int start = 0; start < count; start += 61)
-                        {
-                            const int n = std::min (61, count - start);
-
-                            if (batched)
-                            {
-                                float* const one[1] = { actual[0].data() + start };
-                                float* const two[2] = { actual[0].data() + start, actual[1].data() + start };
-
-                                if (detectors == 1)
-                                    gainFollower ? steps.follow<1, true> (one, n) : steps.follow<1, false> (one, n);
-                                else
-                                    gainFollower ? steps.follow<2, true> (two, n) : steps.follow<2, false> (two, n);
-                            }
-                            else
-                            {
-                                for (int i = start; i < start + n; ++i)
-                                    for (int d = 0; d < detectors; ++d)
-                                    {
-                                        auto& v = actual[d][(size_t) i];
-                                        v = gainFollower ? steps.followGain (v, d) : steps.followLevel (v, d);
-                                    }
-                            }
-                        }
-                    }
-
-                    for (int d = 0; d < detectors; ++d)
-                        for (int i = 0; i < count; ++i)
-                            ASSERT_TRUE (sameBits (actual[d][(size_t) i], expected[d][(size_t) i]))
-                                << "channel " << d << ", sample " << i << ": " << actual[d][(size_t) i] << " vs " << expected[d][(size_t) i];
-
-                    // The states went back to the follower.
-                    for (int d = 0; d < 2; ++d)
-                    {
-                        EXPECT_TRUE (sameBits (follower.levelState[d], reference.levelState[d]));
-                        EXPECT_TRUE (sameBits (follower.gainState[d], reference.gainState[d]));
-                        EXPECT_EQ (follower.holdCounters[d], reference.holdCounters[d]);
-                    }
+                if (release != Release::plain) {
+                  // 300 ms or 2 ms at 4.8 kHz, against the 35 ms of the fast
+                  // coefficient.
+                  f->numerator = -1.0f;
+                  f->attackTimeMs = 0.5f;
+                  f->releaseTimeMs =
+                      release == Release::slowerThanFast ? 300.0f : 2.0f;
+                  f->releaseCoef = std::exp(-1.0f / (f->releaseTimeMs * 4.8f));
+                  f->autoReleaseOn = true;
+                  f->updateAutoRelease(4800.0f);
                 }
+              }
+
+              ASSERT_EQ(follower.programDependent, release != Release::plain);
+
+              // Signals that rise and fall at random, and values the clamp has
+              // to catch.
+              std::mt19937 random(3);
+              std::uniform_real_distribution<float> values(0.0f, 1.2f);
+              std::vector<float> inputs[2];
+
+              for (auto &channel : inputs) {
+                for (int i = 0; i < 3000; ++i)
+                  channel.push_back(values(random) *
+                                    (i % 500 < 250 ? 1.0f : 0.01f));
+
+                for (float special :
+                     {nan, inf, -inf, -1.0f, 150.0f, 1.0e-30f, 0.0f, nan, 0.5f})
+                  channel.insert(
+                      channel.begin() +
+                          (std::ptrdiff_t)(random() % channel.size()),
+                      special);
+              }
+
+              const int count = (int)inputs[0].size();
+              std::vector<float> expected[2];
+
+              for (int i = 0; i < count; ++i)
+                for (int d = 0; d < detectors; ++d)
+                  expected[d].push_back(
+                      gainFollower
+                          ? reference.followGain(inputs[d][(size_t)i], d)
+                          : reference.followLevel(inputs[d][(size_t)i], d));
+
+              std::vector<float> actual[2] = {inputs[0], inputs[1]};
+              {
+                routines::FollowerSteps steps(follower);
+
+                // In runs of uneven length, as the routines' batches end with
+                // the block.
+                for (int start = 0; start < count; start += 61) {
+                  const int n = std::min(61, count - start);
+
+                  if (batched) {
+                    float *const one[1] = {actual[0].data() + start};
+                    float *const two[2] = {actual[0].data() + start,
+                                           actual[1].data() + start};
+
+                    if (detectors == 1)
+                      gainFollower ? steps.follow<1, true>(one, n)
+                                   : steps.follow<1, false>(one, n);
+                    else
+                      gainFollower ? steps.follow<2, true>(two, n)
+                                   : steps.follow<2, false>(two, n);
+                  } else {
+                    for (int i = start; i < start + n; ++i)
+                      for (int d = 0; d < detectors; ++d) {
+                        auto &v = actual[d][(size_t)i];
+                        v = gainFollower ? steps.followGain(v, d)
+                                         : steps.followLevel(v, d);
+                      }
+                  }
+                }
+              }
+
+              for (int d = 0; d < detectors; ++d)
+                for (int i = 0; i < count; ++i)
+                  ASSERT_TRUE(
+                      sameBits(actual[d][(size_t)i], expected[d][(size_t)i]))
+                      << "channel " << d << ", sample " << i << ": "
+                      << actual[d][(size_t)i] << " vs "
+                      << expected[d][(size_t)i];
+
+              // The states went back to the follower.
+              for (int d = 0; d < 2; ++d) {
+                EXPECT_TRUE(
+                    sameBits(follower.levelState[d], reference.levelState[d]));
+                EXPECT_TRUE(
+                    sameBits(follower.gainState[d], reference.gainState[d]));
+                EXPECT_EQ(follower.holdCounters[d], reference.holdCounters[d]);
+                EXPECT_TRUE(sameBits(follower.channelReleaseCoefs[d],
+                                     reference.channelReleaseCoefs[d]));
+                EXPECT_TRUE(sameBits(follower.releaseReference[d],
+                                     reference.releaseReference[d]));
+                EXPECT_TRUE(sameBits(follower.interpScale[d],
+                                     reference.interpScale[d]));
+                EXPECT_TRUE(sameBits(follower.interpOffset[d],
+                                     reference.interpOffset[d]));
+              }
+
+              EXPECT_TRUE(sameBits(follower.blend, reference.blend));
+            }
 }
 
 //==============================================================================
@@ -236,7 +282,7 @@ namespace
 struct EngineCase
 {
     const char* name;
-    bool filter, meters, levelFollower, automation, sideChain, mono;
+    bool filter, meters, levelFollower, automation, sideChain, mono, autoRelease = false;
 };
 
 /** One processor of a case, in a mode, fed `blocks` blocks of the same seeded noise. */
@@ -264,6 +310,7 @@ struct KernelRun
         fixture.setParameter (FILTER_FREQ_ID, 500.0f);
         fixture.setParameter (FOLLOWER_ID, c.levelFollower ? 0.0f : 1.0f);
         fixture.setParameter (HOLD_ID, c.levelFollower ? 2.0f : 0.0f);
+        fixture.setParameter (AUTO_REL_ID, c.autoRelease ? 1.0f : 0.0f);
         fixture.engine().inputMeterShowsKey.store (c.meters && linked);
         fixture.processor->levelMetersEnabled.store (c.meters);
         fixture.processor->levelHistoryEnabled.store (c.meters);
@@ -334,6 +381,8 @@ TEST (RoutineKernels, TheCompiledLoopsGiveTheSampleBySampleRoutinesResultsBitFor
         { "moving threshold", false, true, false, true, false, false },
         { "side-chain key through the filter", true, false, false, false, true, false },
         { "mono", true, true, false, false, false, true },
+        { "automatic release", false, false, false, false, false, false, true },
+        { "automatic release, level follower with hold", false, true, true, false, false, false, true },
     };
 
     for (const auto& c : cases)
