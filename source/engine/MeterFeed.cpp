@@ -3,6 +3,65 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+/** foldMeterPoint of `count` points in turn. The fold keeps largest and smallest values, which
+    no order of the steps changes: the points are folded in interleaved runs (short chains of max
+    steps, four points in three registers with the gains negated, so that the smallest gain is the
+    largest negated one) and the runs' results are folded together. A NaN never enters a run, so
+    folding the runs loses nothing. */
+void foldMeterRun (MeterPoint& into, const MeterPoint* points, int count) noexcept
+{
+    int i = 0;
+
+   #if defined(__SSE2__)
+    static_assert (sizeof (MeterPoint) == 3 * sizeof (float), "points are read as packed floats");
+
+    if (count >= 8)
+    {
+        // Four points fill three registers: (in, out, gain, in) (out, gain, in, out) (gain, in, out, gain).
+        const __m128 negate[3] = { _mm_setr_ps (0.0f, 0.0f, -0.0f, 0.0f),
+                                   _mm_setr_ps (0.0f, -0.0f, 0.0f, 0.0f),
+                                   _mm_setr_ps (-0.0f, 0.0f, 0.0f, -0.0f) };
+        const MeterPoint start[4] = { into, into, into, into };
+        const float* const startFloats = &start[0].input;
+
+        __m128 runs[2][3];
+
+        for (int r = 0; r < 3; ++r)
+            runs[0][r] = runs[1][r] = _mm_xor_ps (_mm_loadu_ps (startFloats + 4 * r), negate[r]);
+
+        const float* const floats = &points[0].input;
+
+        // _mm_max_ps (p, run) is p > run ? p : run, lane by lane: foldMeterPoint's selection.
+        for (; i + 8 <= count; i += 8)
+            for (int half = 0; half < 2; ++half)
+                for (int r = 0; r < 3; ++r)
+                {
+                    const __m128 p = _mm_xor_ps (_mm_loadu_ps (floats + 3 * (i + 4 * half) + 4 * r), negate[r]);
+                    runs[half][r] = _mm_max_ps (p, runs[half][r]);
+                }
+
+        MeterPoint lanes[4];
+        float* const laneFloats = &lanes[0].input;
+
+        for (int r = 0; r < 3; ++r)
+            _mm_storeu_ps (laneFloats + 4 * r, _mm_xor_ps (_mm_max_ps (runs[1][r], runs[0][r]), negate[r]));
+
+        for (const auto& lane : lanes)
+            foldMeterPoint (into, lane);
+    }
+   #endif
+
+    for (; i < count; ++i)
+        foldMeterPoint (into, points[i]);
+}
+} // namespace
+
 int meterFrameLength (double sampleRate) noexcept
 {
     // nearbyint rounds ties to even in the default rounding mode.
@@ -15,6 +74,23 @@ MeterFrameFifo::MeterFrameFifo (int k)
     : capacity (std::max (k, 2)),
       slots (new Slot[(size_t) capacity])
 {
+}
+
+void MeterFrameFifo::push (const MeterPoint* points, int count, int frameLength) noexcept
+{
+    while (count > 0)
+    {
+        // The point that takes the counter above frameLength closes the frame (after a change of
+        // the length, the next point does).
+        const int run = std::min (count, std::max (1, frameLength - frameCounter + 1));
+        foldMeterRun (filling, points, run);
+        frameCounter += run;
+        points += run;
+        count -= run;
+
+        if (frameCounter > frameLength)
+            closeFrame();
+    }
 }
 
 void MeterFrameFifo::closeFrame() noexcept

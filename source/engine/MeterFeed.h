@@ -62,28 +62,9 @@ public:
             closeFrame();
     }
 
-    /** push for `count` points in order, with the frame being filled kept in locals. */
-    void push (const MeterPoint* points, int count, int frameLength) noexcept
-    {
-        MeterPoint frame = filling;
-        int counter = frameCounter;
-
-        for (int i = 0; i < count; ++i)
-        {
-            foldMeterPoint (frame, points[i]);
-
-            if (++counter > frameLength)
-            {
-                filling = frame;
-                closeFrame();
-                frame = filling;
-                counter = frameCounter;
-            }
-        }
-
-        filling = frame;
-        frameCounter = counter;
-    }
+    /** push for `count` points in order: the points of each frame are folded as one run. Out of
+        line, as it runs once per run of points and keeps its callers' per-sample code small. */
+    void push (const MeterPoint* points, int count, int frameLength) noexcept;
 
     //==============================================================================
     // Reader side (one thread at a time, normally the message thread)

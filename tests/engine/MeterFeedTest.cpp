@@ -92,6 +92,61 @@ TEST (MeterFeed, AFrameHoldsTheLargestLevelsAndTheSmallestGainAndIgnoresNaN)
     expectPoint (fifo.takeFrame(), 0.9f, 0.8f, 0.3f);
 }
 
+// The routines hand their points over in runs, which the FIFO folds several at a time.
+TEST (MeterFeed, PointsPushedInRunsCloseTheFramesOfPointsPushedOneByOne)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> level (0.0f, 2.0f), gain (0.0f, 1.0f), chance (0.0f, 1.0f);
+    std::uniform_int_distribution<int> runLength (1, 70);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const auto randomPoint = [&]
+    {
+        MeterPoint p { level (random), level (random), gain (random) };
+
+        for (float* lane : { &p.input, &p.output, &p.gain })
+            if (chance (random) < 0.05f)
+                *lane = nan;
+
+        return p;
+    };
+
+    // Frame lengths shorter and longer than a run, and one that changes while a frame fills.
+    for (const auto& lengths : { std::vector<int> { 5 }, std::vector<int> { 37 }, std::vector<int> { 800 }, std::vector<int> { 40, 9, 300 } })
+    {
+        SCOPED_TRACE (lengths.front());
+        MeterFrameFifo runs (128), single (128);
+        std::vector<MeterPoint> points;
+
+        for (const int frameLength : lengths)
+            for (int pushed = 0; pushed < 2000;)
+            {
+                points.clear();
+
+                for (int i = runLength (random); i > 0; --i)
+                    points.push_back (randomPoint());
+
+                runs.push (points.data(), (int) points.size(), frameLength);
+
+                for (const auto& p : points)
+                    single.push (p, frameLength);
+
+                pushed += (int) points.size();
+            }
+
+        ASSERT_EQ (runs.getPendingFrames(), single.getPendingFrames());
+        ASSERT_GT (runs.getPendingFrames(), 0);
+
+        while (single.getPendingFrames() > 0)
+        {
+            const auto expected = single.takeFrame(), actual = runs.takeFrame();
+            ASSERT_EQ (actual.input, expected.input);
+            ASSERT_EQ (actual.output, expected.output);
+            ASSERT_EQ (actual.gain, expected.gain);
+        }
+    }
+}
+
 TEST (MeterFeed, AnEmptyFifoReadsAsTheResetValues)
 {
     MeterFrameFifo fifo (128);
