@@ -21,12 +21,78 @@ namespace
 using namespace routines;
 
 //==============================================================================
+// The per-sample arithmetic that the compiled loops and the routine members share.
+
+/** The detector level of a left/right channel: its key, weighted and scaled by dg. */
+inline float weightedLevel (float weight, float dg, float key) noexcept
+{
+    return std::abs ((weight * dg) * key);
+}
+
+/** A key sample of the mid/side routines: scaled by dg and halved. */
+inline float halfScaled (float key, float dg) noexcept
+{
+    return key * dg * 0.5f;
+}
+
+/** The mid and side levels of the half-scaled keys l0 and l1: |l0 + l1| and |l0 - l1|, each
+    times its weight where the channels are not linked. */
+struct MidSideLevels
+{
+    float mid, side;
+
+    static MidSideLevels linked (float level0, float level1) noexcept
+    {
+        return { std::abs (level0 + level1), std::abs (level0 - level1) };
+    }
+
+    static MidSideLevels weighted (float level0, float level1, const std::array<float, 2>& weights) noexcept
+    {
+        return { std::abs ((level0 + level1) * weights[0]), std::abs ((level0 - level1) * weights[1]) };
+    }
+};
+
+/** A left/right channel's output for the input sample x and the gain g, and its meter point
+    (the input meter shows the detector level `level` with showKey). */
+inline float leftRightOutput (const RampValues& v, float x, float g) noexcept
+{
+    return ((((v.mk * v.wt) * g) * (x * v.a)) + x * v.dr) * v.ms;
+}
+
+inline MeterPoint leftRightMeterPoint (const RampValues& v, float x, float g, float out, float level, bool showKey) noexcept
+{
+    return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs (out), v.wt * g + v.dr };
+}
+
+/** Channel c (0 left, 1 right) of the mid/side output: the wet mid and side, and the dry ones,
+    recombined; and its meter point (the master scales the whole mix, as it does in the audio). */
+inline float midSideOutput (const RampValues& v, int c, float wetMid, float wetSide, float mid, float side) noexcept
+{
+    const float sign = c == 0 ? 1.0f : -1.0f;
+    return ((sign * wetSide + wetMid) * v.wt + (sign * side + mid) * v.dr) * v.ms;
+}
+
+inline MeterPoint midSideMeterPoint (const RampValues& v, int c, float wetMid, float wetSide, float mid, float side, float gain,
+                                     float level, bool showKey) noexcept
+{
+    const float x = c == 0 ? mid : side;
+    const float w = c == 0 ? wetMid : wetSide;
+    return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * gain + v.dr };
+}
+
+/** The wet mid or side: the halved sum times its gain, makeup and the audio input gain. */
+inline float wetOf (float halfSum, float gain, float mk, float a) noexcept
+{
+    return ((halfSum * gain) * mk) * a;
+}
+
+//==============================================================================
 /** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp runs): the curve's
     static gains of a batch of samples are taken before the samples are processed one by one; the
     curve does not change within the block then, and the static gain is a function of its input
     alone, so every result is the one of the plain per-sample order. */
 template <Detection detection, int channels, bool batched>
-void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
@@ -84,7 +150,7 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                     #pragma GCC unroll 2
                     for (int c = 0; c < channels; ++c)
                     {
-                        const float level = std::abs ((v.keyWeights[(size_t) c] * v.dg) * keys[c][j]);
+                        const float level = weightedLevel (v.keyWeights[(size_t) c], v.dg, keys[c][j]);
                         batch.level[c][j] = level;
                         batch.curveInput[c][j] = level;
                     }
@@ -157,7 +223,7 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                     else
                     {
                         const float k = key (c, i);
-                        s.levels[ci] = std::abs ((v.keyWeights[ci] * v.dg) * k);
+                        s.levels[ci] = weightedLevel (v.keyWeights[ci], v.dg, k);
 
                         // The previous gain times the level stands for the compressed output.
                         if constexpr (feedback)
@@ -175,15 +241,11 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                 float* const samples = audio[ci];
                 const float x = samples[i];
                 const float g = s.gains[ci];
-                const float xa = x * v.a;
-                const float out = ((((v.mk * v.wt) * g) * xa) + x * v.dr) * v.ms;
+                const float out = leftRightOutput (v, x, g);
                 samples[i] = out;
 
                 if (meters.isOn())
-                {
-                    const float input = showKey ? std::abs (s.levels[ci]) : std::abs (xa);
-                    meters.push (c, { input, std::abs (out), v.wt * g + v.dr });
-                }
+                    meters.push (c, leftRightMeterPoint (v, x, g, out, s.levels[ci], showKey));
 
                 if constexpr (deferred)
                     s.gains[ci] = s.nextGains[ci];
@@ -195,7 +257,7 @@ void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 //==============================================================================
 /** Mid/side, modes 3 and 4; `batched` as for runLeftRight. */
 template <Detection detection, int channels, bool batched>
-void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
@@ -214,15 +276,15 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
-    // The half-scaled key levels of both channels at sample i.
-    const auto keyLevels = [&key] (int i, float dg, float& level0, float& level1)
+    // The half-scaled key levels of both channels, keyOf (k) the key of channel k.
+    const auto keyLevels = [] (auto&& keyOf, float dg, float& level0, float& level1)
     {
         level0 = 0.0f;
         level1 = 0.0f;
 
         #pragma GCC unroll 2
         for (int k = 0; k < channels; ++k)
-            (k == 0 ? level0 : level1) = key (k, i) * dg * 0.5f;
+            (k == 0 ? level0 : level1) = halfScaled (keyOf (k), dg);
     };
 
     const int runLength = batched ? batchLength : numSamples;
@@ -242,33 +304,27 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 
             for (int j = 0; j < count; ++j)
             {
-                // The half-scaled key levels of both channels, as keyLevels makes them.
-                float level0 = 0.0f, level1 = 0.0f;
-
-                #pragma GCC unroll 2
-                for (int k = 0; k < channels; ++k)
-                    (k == 0 ? level0 : level1) = keys[k][j] * v.dg * 0.5f;
+                float level0, level1;
+                keyLevels ([&keys, j] (int k) { return keys[k][j]; }, v.dg, level0, level1);
 
                 if constexpr (linked)
                 {
-                    const float lm = std::abs (level0 + level1);
-                    const float ls = std::abs (level0 - level1);
-                    const float peak = std::max (s.linkedPeak, std::max (lm, ls));
+                    const auto l = MidSideLevels::linked (level0, level1);
+                    const float peak = std::max (s.linkedPeak, std::max (l.mid, l.side));
                     s.linkedPeak = 0.0f;
 
-                    batch.level[0][j] = lm;
-                    batch.level[1][j] = ls;
+                    batch.level[0][j] = l.mid;
+                    batch.level[1][j] = l.side;
                     batch.curveInput[0][j] = peak;
                 }
                 else
                 {
-                    const float lm = std::abs ((level0 + level1) * v.keyWeights[0]);
-                    const float ls = std::abs ((level0 - level1) * v.keyWeights[1]);
+                    const auto l = MidSideLevels::weighted (level0, level1, v.keyWeights);
 
-                    batch.level[0][j] = lm;
-                    batch.level[1][j] = ls;
-                    batch.curveInput[0][j] = lm;
-                    batch.curveInput[1][j] = ls;
+                    batch.level[0][j] = l.mid;
+                    batch.level[1][j] = l.side;
+                    batch.curveInput[0][j] = l.mid;
+                    batch.curveInput[1][j] = l.side;
                 }
             }
 
@@ -304,13 +360,12 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                 else
                 {
                     float level0, level1;
-                    keyLevels (i, v.dg, level0, level1);
+                    keyLevels ([&key, i] (int k) { return key (k, i); }, v.dg, level0, level1);
 
-                    const float lm = std::abs (level0 + level1);
-                    const float ls = std::abs (level0 - level1);
-                    s.levels[0] = lm;
-                    s.levels[1] = ls;
-                    s.linkedPeak = std::max (s.linkedPeak, std::max (lm, ls));
+                    const auto l = MidSideLevels::linked (level0, level1);
+                    s.levels[0] = l.mid;
+                    s.levels[1] = l.side;
+                    s.linkedPeak = std::max (s.linkedPeak, std::max (l.mid, l.side));
 
                     if constexpr (feedback)
                     {
@@ -347,9 +402,11 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                 else
                 {
                     float level0, level1;
-                    keyLevels (i, v.dg, level0, level1);
+                    keyLevels ([&key, i] (int k) { return key (k, i); }, v.dg, level0, level1);
 
-                    lm = std::abs ((level0 + level1) * v.keyWeights[0]);
+                    const auto l = MidSideLevels::weighted (level0, level1, v.keyWeights);
+                    lm = l.mid;
+                    ls = l.side;
 
                     if constexpr (feedback)
                         s.slots (deferred)[0] = gainOf ((lm * s.gains[0]) * v.mk, 0);
@@ -357,8 +414,6 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
                         s.gains[0] = gainOf (lm, 0);
 
                     s.midSample = mid * 0.5f;
-
-                    ls = std::abs ((level0 - level1) * v.keyWeights[1]);
 
                     if constexpr (feedback)
                         s.slots (deferred)[1] = gainOf ((ls * s.gains[1]) * v.mk, 1);
@@ -373,8 +428,8 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
             }
 
             // With feedback the new gains apply from the next sample: this one uses the previous gains.
-            s.wetMid = ((s.midSample * s.gains[0]) * v.mk) * v.a;
-            s.wetSide = ((s.sideSample * s.gains[1]) * v.mk) * v.a;
+            s.wetMid = wetOf (s.midSample, s.gains[0], v.mk, v.a);
+            s.wetSide = wetOf (s.sideSample, s.gains[1], v.mk, v.a);
 
             if constexpr (linked)
                 s.linkedPeak = 0.0f;
@@ -385,20 +440,10 @@ void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
             for (int c = 0; c < channels; ++c)
             {
                 const auto ci = (size_t) c;
-                const float sign = c == 0 ? 1.0f : -1.0f;
-
-                const float out = ((sign * s.wetSide + s.wetMid) * v.wt + (sign * s.sideSample + s.midSample) * v.dr) * v.ms;
-                audio[ci][i] = out;
+                audio[ci][i] = midSideOutput (v, c, s.wetMid, s.wetSide, s.midSample, s.sideSample);
 
                 if (meters.isOn())
-                {
-                    const float x = c == 0 ? s.midSample : s.sideSample;
-                    const float w = c == 0 ? s.wetMid : s.wetSide;
-                    const float input = showKey ? std::abs (s.levels[ci]) : std::abs (x * v.a);
-
-                    // The master scales the whole mix, as it does in the audio.
-                    meters.push (c, { input, std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * s.gains[ci] + v.dr });
-                }
+                    meters.push (c, midSideMeterPoint (v, c, s.wetMid, s.wetSide, s.midSample, s.sideSample, s.gains[ci], s.levels[ci], showKey));
 
                 if constexpr (deferred)
                     s.gains[ci] = s.nextGains[ci];
@@ -500,52 +545,55 @@ void runMidSideAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
-template <Detection detection>
-struct LeftRight
+/** The two channel layouts of the routines without look-ahead. */
+enum class Layout
 {
+    leftRight,
+    midSide
+};
+
+/** The compiled routine of a layout and a detection, for forChannelCount. */
+template <Layout layout, Detection detection>
+struct Routine
+{
+    template <int channels, bool batched>
+    static void runWith (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+    {
+        if constexpr (layout == Layout::leftRight)
+            runLeftRight<detection, channels, batched> (e, buffer);
+        else
+            runMidSide<detection, channels, batched> (e, buffer);
+    }
+
     template <int channels>
     struct Run
     {
         static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
             if constexpr (isFeedback (detection))
-                runLeftRight<detection, channels, false> (e, buffer);
+                runWith<channels, false> (e, buffer);
             else if (runsBatched<detection> (e))
-                runLeftRight<detection, channels, true> (e, buffer);
+                runWith<channels, true> (e, buffer);
             else
-                runLeftRight<detection, channels, false> (e, buffer);
+                runWith<channels, false> (e, buffer);
         }
     };
 };
 
-template <Detection detection>
-struct MidSide
+template <Layout layout>
+struct Audition
 {
     template <int channels>
     struct Run
     {
         static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
-            if constexpr (isFeedback (detection))
-                runMidSide<detection, channels, false> (e, buffer);
-            else if (runsBatched<detection> (e))
-                runMidSide<detection, channels, true> (e, buffer);
+            if constexpr (layout == Layout::leftRight)
+                runLeftRightAudition<channels> (e, buffer);
             else
-                runMidSide<detection, channels, false> (e, buffer);
+                runMidSideAudition<channels> (e, buffer);
         }
     };
-};
-
-template <int channels>
-struct LeftRightAudition
-{
-    static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runLeftRightAudition<channels> (e, buffer); }
-};
-
-template <int channels>
-struct MidSideAudition
-{
-    static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept { runMidSideAudition<channels> (e, buffer); }
 };
 
 /** The detection that a left/right or mid/side block routine runs for the installed routine
@@ -585,6 +633,52 @@ bool installedDetection (const Engine& e, bool midSide, Detection& detection) no
     }
 
     return isFeedback (detection) == e.gainsDeferred;
+}
+
+/** Runs the compiled routine of the installed routine members; false where there is none (the
+    members are to run, sample by sample). */
+template <Layout layout>
+bool runInstalled (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    Detection detection;
+
+    if (e.routinesByPointer || ! installedDetection (e, layout == Layout::midSide, detection))
+        return false;
+
+    switch (detection)
+    {
+        case Detection::perChannel:         return forChannelCount<Routine<layout, Detection::perChannel>::template Run> (e, buffer);
+        case Detection::perChannelFeedback: return forChannelCount<Routine<layout, Detection::perChannelFeedback>::template Run> (e, buffer);
+        case Detection::linked:             return forChannelCount<Routine<layout, Detection::linked>::template Run> (e, buffer);
+        case Detection::linkedFeedback:     return forChannelCount<Routine<layout, Detection::linkedFeedback>::template Run> (e, buffer);
+    }
+
+    return false;
+}
+
+/** The routine members sample by sample: the linked gain, then for each processed channel its
+    detection and `output` (channel, sample, the detection's input sample); with deferred gains
+    the new gain of a channel applies from the next sample. */
+template <typename Output>
+void runRoutineMembers (Engine& e, juce::AudioBuffer<float>& buffer, Output&& output)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (e.rampsRunning)
+            e.advanceParameterRamps();
+
+        (e.*e.linkedGainRoutine) (buffer, i);
+
+        for (int c = 0; c < e.processedChannels; ++c)
+        {
+            output (c, i, (e.*e.channelDetectRoutine) (buffer, c, i));
+
+            if (e.gainsDeferred)
+                e.gains[(size_t) c] = e.nextGains[(size_t) c];
+        }
+    }
 }
 } // namespace
 
@@ -664,59 +758,19 @@ void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
-    if (Detection detection; ! routinesByPointer && installedDetection (*this, false, detection))
+    if (runInstalled<Layout::leftRight> (*this, buffer))
+        return;
+
+    runRoutineMembers (*this, buffer, [this, &buffer] (int c, int i, float x)
     {
-        const bool ran = [&]
-        {
-            switch (detection)
-            {
-                case Detection::perChannel:         return forChannelCount<LeftRight<Detection::perChannel>::Run> (*this, buffer);
-                case Detection::perChannelFeedback: return forChannelCount<LeftRight<Detection::perChannelFeedback>::Run> (*this, buffer);
-                case Detection::linked:             return forChannelCount<LeftRight<Detection::linked>::Run> (*this, buffer);
-                case Detection::linkedFeedback:     return forChannelCount<LeftRight<Detection::linkedFeedback>::Run> (*this, buffer);
-            }
+        const RampValues v (*this);
+        const float g = gains[(size_t) c];
+        const float out = leftRightOutput (v, x, g);
+        buffer.setSample (c, i, out);
 
-            return false;
-        }();
-
-        if (ran)
-            return;
-    }
-
-    const int numSamples = buffer.getNumSamples();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (rampsRunning)
-            advanceParameterRamps();
-
-        (this->*linkedGainRoutine) (buffer, i);
-
-        for (int c = 0; c < processedChannels; ++c)
-        {
-            const float x = (this->*channelDetectRoutine) (buffer, c, i);
-
-            const float a = audioInputGainRamp.current;
-            const float mk = makeupRamp.current;
-            const float ms = masterRamp.current;
-            const float wt = wetDryRamp.wet;
-            const float dr = wetDryRamp.dry;
-            const float g = gains[(size_t) c];
-
-            const float xa = x * a;
-            const float out = ((((mk * wt) * g) * xa) + x * dr) * ms;
-            buffer.setSample (c, i, out);
-
-            if (routineFlags.metersOn)
-            {
-                const float input = routineFlags.inputMeterShowsKey ? std::abs (levels[(size_t) c]) : std::abs (xa);
-                handOverMeterPoint (c, { input, std::abs (out), wt * g + dr });
-            }
-
-            if (gainsDeferred)
-                gains[(size_t) c] = nextGains[(size_t) c];
-        }
-    }
+        if (routineFlags.metersOn)
+            handOverMeterPoint (c, leftRightMeterPoint (v, x, g, out, levels[(size_t) c], routineFlags.inputMeterShowsKey));
+    });
 }
 
 float CompressorEngine::detectLeftRight (juce::AudioBuffer<float>& buffer, int channel, int sample)
@@ -724,7 +778,7 @@ float CompressorEngine::detectLeftRight (juce::AudioBuffer<float>& buffer, int c
     const auto c = (size_t) channel;
     const float k = keySampleOfChannel (channel, sample);
 
-    levels[c] = std::abs ((keyWeights[c] * detectorGainRamp.current) * k);
+    levels[c] = weightedLevel (keyWeights[c], detectorGainRamp.current, k);
     gains[c] = dspCurve.computeGain (levels[c], channel);
 
     return buffer.getSample (channel, sample);
@@ -735,7 +789,7 @@ float CompressorEngine::detectLeftRightFeedback (juce::AudioBuffer<float>& buffe
     const auto c = (size_t) channel;
     const float k = keySampleOfChannel (channel, sample);
 
-    levels[c] = std::abs ((keyWeights[c] * detectorGainRamp.current) * k);
+    levels[c] = weightedLevel (keyWeights[c], detectorGainRamp.current, k);
 
     // The previous gain times the level stands for the compressed output.
     const float detectorInput = (gains[c] * levels[c]) * makeupRamp.current;
@@ -801,7 +855,7 @@ void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffe
 {
     takeRoutineFlags();
 
-    if (! routinesByPointer && forChannelCount<LeftRightAudition> (*this, buffer))
+    if (! routinesByPointer && forChannelCount<Audition<Layout::leftRight>::Run> (*this, buffer))
         return;
 
     const int numSamples = buffer.getNumSamples();
@@ -835,63 +889,20 @@ void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
-    if (Detection detection; ! routinesByPointer && installedDetection (*this, true, detection))
+    if (runInstalled<Layout::midSide> (*this, buffer))
+        return;
+
+    // Up to processedChannels only: a mid/side setting left over on a mono bus must never write
+    // a second channel.
+    runRoutineMembers (*this, buffer, [this, &buffer] (int c, int i, float)
     {
-        const bool ran = [&]
-        {
-            switch (detection)
-            {
-                case Detection::perChannel:         return forChannelCount<MidSide<Detection::perChannel>::Run> (*this, buffer);
-                case Detection::perChannelFeedback: return forChannelCount<MidSide<Detection::perChannelFeedback>::Run> (*this, buffer);
-                case Detection::linked:             return forChannelCount<MidSide<Detection::linked>::Run> (*this, buffer);
-                case Detection::linkedFeedback:     return forChannelCount<MidSide<Detection::linkedFeedback>::Run> (*this, buffer);
-            }
+        const RampValues v (*this);
+        buffer.setSample (c, i, midSideOutput (v, c, wetMid, wetSide, midSample, sideSample));
 
-            return false;
-        }();
-
-        if (ran)
-            return;
-    }
-
-    const int numSamples = buffer.getNumSamples();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (rampsRunning)
-            advanceParameterRamps();
-
-        (this->*linkedGainRoutine) (buffer, i);
-
-        // Up to processedChannels only: a mid/side setting left over on a mono bus must never
-        // write a second channel.
-        for (int c = 0; c < processedChannels; ++c)
-        {
-            (this->*channelDetectRoutine) (buffer, c, i);
-
-            const float ms = masterRamp.current;
-            const float wt = wetDryRamp.wet;
-            const float dr = wetDryRamp.dry;
-            const float s = c == 0 ? 1.0f : -1.0f;
-
-            const float out = ((s * wetSide + wetMid) * wt + (s * sideSample + midSample) * dr) * ms;
-            buffer.setSample (c, i, out);
-
-            if (routineFlags.metersOn)
-            {
-                const float x = c == 0 ? midSample : sideSample;
-                const float w = c == 0 ? wetMid : wetSide;
-                const float input = routineFlags.inputMeterShowsKey ? std::abs (levels[(size_t) c])
-                                                                    : std::abs (x * audioInputGainRamp.current);
-
-                // The master scales the whole mix, as it does in the audio.
-                handOverMeterPoint (c, { input, std::abs ((w * wt + x * dr) * ms), wt * gains[(size_t) c] + dr });
-            }
-
-            if (gainsDeferred)
-                gains[(size_t) c] = nextGains[(size_t) c];
-        }
-    }
+        if (routineFlags.metersOn)
+            handOverMeterPoint (c, midSideMeterPoint (v, c, wetMid, wetSide, midSample, sideSample, gains[(size_t) c],
+                                                      levels[(size_t) c], routineFlags.inputMeterShowsKey));
+    });
 }
 
 CompressorEngine::MidSideInputs CompressorEngine::readMidSideInputs (const juce::AudioBuffer<float>& buffer, int sample) noexcept
@@ -901,7 +912,7 @@ CompressorEngine::MidSideInputs CompressorEngine::readMidSideInputs (const juce:
 
     for (int k = 0; k < processedChannels; ++k)
     {
-        const float v = keySampleOfChannel (k, sample) * dg * 0.5f;
+        const float v = halfScaled (keySampleOfChannel (k, sample), dg);
         const float x = buffer.getSample (k, sample);
 
         (k == 0 ? in.level0 : in.level1) = v;
@@ -919,11 +930,12 @@ float CompressorEngine::detectMidSide (juce::AudioBuffer<float>& buffer, int cha
 
     const auto in = readMidSideInputs (buffer, sample);
 
-    const float lm = std::abs ((in.level0 + in.level1) * keyWeights[0]);
+    const auto l = MidSideLevels::weighted (in.level0, in.level1, keyWeights);
+    const float lm = l.mid;
     gains[0] = dspCurve.computeGain (lm, 0);
     midSample = in.mid * 0.5f;
 
-    const float ls = std::abs ((in.level0 - in.level1) * keyWeights[1]);
+    const float ls = l.side;
     gains[1] = dspCurve.computeGain (ls, 1);
     sideSample = in.side * 0.5f;
 
@@ -932,8 +944,8 @@ float CompressorEngine::detectMidSide (juce::AudioBuffer<float>& buffer, int cha
 
     const float mk = makeupRamp.current;
     const float a = audioInputGainRamp.current;
-    wetMid = ((midSample * gains[0]) * mk) * a;
-    wetSide = ((sideSample * gains[1]) * mk) * a;
+    wetMid = wetOf (midSample, gains[0], mk, a);
+    wetSide = wetOf (sideSample, gains[1], mk, a);
 
     return 0.0f;
 }
@@ -948,11 +960,12 @@ float CompressorEngine::detectMidSideFeedback (juce::AudioBuffer<float>& buffer,
     const float mk = makeupRamp.current;
     const float a = audioInputGainRamp.current;
 
-    const float lm = std::abs ((in.level0 + in.level1) * keyWeights[0]);
+    const auto l = MidSideLevels::weighted (in.level0, in.level1, keyWeights);
+    const float lm = l.mid;
     *gainSlots[0] = dspCurve.computeGain ((lm * gains[0]) * mk, 0);
     midSample = in.mid * 0.5f;
 
-    const float ls = std::abs ((in.level0 - in.level1) * keyWeights[1]);
+    const float ls = l.side;
     *gainSlots[1] = dspCurve.computeGain ((ls * gains[1]) * mk, 1);
     sideSample = in.side * 0.5f;
 
@@ -960,8 +973,8 @@ float CompressorEngine::detectMidSideFeedback (juce::AudioBuffer<float>& buffer,
     levels[1] = ls;
 
     // The new gains apply from the next sample: this one uses the previous gains.
-    wetMid = ((midSample * gains[0]) * mk) * a;
-    wetSide = ((sideSample * gains[1]) * mk) * a;
+    wetMid = wetOf (midSample, gains[0], mk, a);
+    wetSide = wetOf (sideSample, gains[1], mk, a);
 
     return 0.0f;
 }
@@ -975,8 +988,9 @@ void CompressorEngine::computeLinkedGainMidSide (juce::AudioBuffer<float>& buffe
 {
     const auto in = readMidSideInputs (buffer, sample);
 
-    const float lm = std::abs (in.level0 + in.level1);
-    const float ls = std::abs (in.level0 - in.level1);
+    const auto l = MidSideLevels::linked (in.level0, in.level1);
+    const float lm = l.mid;
+    const float ls = l.side;
     levels[0] = lm;
     levels[1] = ls;
     linkedPeak = std::max (linkedPeak, std::max (lm, ls));
@@ -991,8 +1005,8 @@ void CompressorEngine::computeLinkedGainMidSide (juce::AudioBuffer<float>& buffe
 
     const float mk = makeupRamp.current;
     const float a = audioInputGainRamp.current;
-    wetMid = ((midSample * gains[0]) * mk) * a;
-    wetSide = ((sideSample * gains[1]) * mk) * a;
+    wetMid = wetOf (midSample, gains[0], mk, a);
+    wetSide = wetOf (sideSample, gains[1], mk, a);
     linkedPeak = 0.0f;
 }
 
@@ -1000,8 +1014,9 @@ void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float
 {
     const auto in = readMidSideInputs (buffer, sample);
 
-    const float lm = std::abs (in.level0 + in.level1);
-    const float ls = std::abs (in.level0 - in.level1);
+    const auto l = MidSideLevels::linked (in.level0, in.level1);
+    const float lm = l.mid;
+    const float ls = l.side;
     levels[0] = lm;
     levels[1] = ls;
     linkedPeak = std::max (linkedPeak, std::max (lm, ls));
@@ -1018,8 +1033,8 @@ void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float
 
     midSample = in.mid * 0.5f;
     sideSample = in.side * 0.5f;
-    wetMid = ((midSample * gains[0]) * mk) * a;
-    wetSide = ((sideSample * gains[1]) * mk) * a;
+    wetMid = wetOf (midSample, gains[0], mk, a);
+    wetSide = wetOf (sideSample, gains[1], mk, a);
     linkedPeak = 0.0f;
 }
 
@@ -1027,7 +1042,7 @@ void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
-    if (! routinesByPointer && forChannelCount<MidSideAudition> (*this, buffer))
+    if (! routinesByPointer && forChannelCount<Audition<Layout::midSide>::Run> (*this, buffer))
         return;
 
     const int numSamples = buffer.getNumSamples();

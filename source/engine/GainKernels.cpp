@@ -26,16 +26,7 @@ __attribute__ ((always_inline))
 #endif
 inline void staticGainsOf (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
 {
-    using namespace fastmath::detail;
-
-    const float kneeLow = curve.kneeLowLevel;
-    const float kneeHigh = curve.kneeHighLevel;
-    const float floor = levelFloor;
-    const float slopeHi = curve.lineLogSlopeHi;
-    const float slopeLo = curve.lineLogSlopeLo;
-    const float offset = curve.lineLogOffset;
-    const float slope = curve.lineLogSlope;
-    const int folded = curve.lineFolded ? 1 : 0;
+    const CurveLine line (curve);
 
     constexpr int run = 64;
     std::uint8_t full[run];
@@ -47,36 +38,12 @@ inline void staticGainsOf (const TransferCurve& curve, const float* levels, floa
         float* out = gains + start;
         int anyFull = 0;
 
-        // The steps of getGain and fastmath::exp2 above the knee, on every level; where they do
-        // not apply the result is replaced below.
         for (int i = 0; i < n; ++i)
         {
-            const float level = in[i];
-            const int inKnee = (level > kneeLow) & (level < kneeHigh);
-            const int above = level >= kneeHigh;
-            const int below = ! inKnee & ! above;
-
-            const auto log = fastmath::splitLog (level);
-            const float logGain = ((slopeHi * log.exponent + offset) + slopeLo * log.exponent) + slope * log.fractionLog2();
-
-            const float shifted = logGain + roundingShift;
-            // Unsigned, so that the lanes whose result is replaced below cannot overflow.
-            const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
-            const float z = logGain - (shifted - roundingShift);
-            const float power = exp2Polynomial (z) * floatOf ((k + 127u) << 23);
-
-            const int line = above & ! inKnee & folded & fastmath::isPositiveNormal (level) & ! (level < floor)
-                             & (std::fabs (logGain) <= 126.0f);
-
-            // std::min (power, 1.0f) and the choice of 1 below the knee as selections of bits:
-            // a conditional expression would be compiled as a branch around the float steps.
-            const std::uint32_t capped = 0u - (std::uint32_t) (1.0f < power);
-            const std::uint32_t lineBits = (bitsOf (1.0f) & capped) | (bitsOf (power) & ~capped);
-            const std::uint32_t one = 0u - (std::uint32_t) below;
-            out[i] = floatOf ((bitsOf (1.0f) & one) | (lineBits & ~one));
-
-            full[i] = (std::uint8_t) (! below & ! line);
-            anyFull |= full[i];
+            int f;
+            out[i] = line.gainOf (in[i], f);
+            full[i] = (std::uint8_t) f;
+            anyFull |= f;
         }
 
         if (anyFull != 0)

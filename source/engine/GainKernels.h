@@ -11,6 +11,14 @@
  #include <emmintrin.h>
 #endif
 
+// Inlines everything a function calls: for the filters' per-sample steps in the key loops, and
+// for the curve's gain on the chain from one sample's gain to the next in the feedback modes.
+#if defined(__GNUC__)
+ #define QORWREN_FLATTEN __attribute__ ((flatten))
+#else
+ #define QORWREN_FLATTEN
+#endif
+
 // The curve and the follower as the block routines run them: the same results, bit for bit, as
 // TransferCurve::getGain and computeGain and the follower's steps, in forms that keep a block's
 // state in registers or take many levels at once. Audio thread (the owner of the curve).
@@ -285,6 +293,60 @@ private:
     follower::PowerOfTenGuess powers[2];
 };
 
+/** getGain's plain cases without a branch: a level below the knee (gain 1), and one on the line
+    above it, where the gain is one power of two of the level's logarithm (the steps of getGain
+    and fastmath::exp2). The curve's settings are taken when it is made. */
+struct CurveLine
+{
+    explicit CurveLine (const TransferCurve& curve) noexcept
+        : kneeLow (curve.kneeLowLevel),
+          kneeHigh (curve.kneeHighLevel),
+          floor (levelFloor),
+          slopeHi (curve.lineLogSlopeHi),
+          slopeLo (curve.lineLogSlopeLo),
+          offset (curve.lineLogOffset),
+          slope (curve.lineLogSlope),
+          folded (curve.lineFolded ? 1 : 0)
+    {
+    }
+
+    /** curve.getGain (level), bit for bit, where `full` comes back 0; where it comes back 1 (in the
+        knee, below the level floor, not a positive normal float, extreme line settings) the gain
+        is getGain's to give. The choices are selections of bits: a conditional expression would
+        be compiled as a branch around the float steps (a loop of these is vectorised). */
+    float gainOf (float level, int& full) const noexcept
+    {
+        using namespace fastmath::detail;
+
+        const int inKnee = (level > kneeLow) & (level < kneeHigh);
+        const int above = level >= kneeHigh;
+        const int below = ! inKnee & ! above;
+
+        const auto log = fastmath::splitLog (level);
+        const float logGain = ((slopeHi * log.exponent + offset) + slopeLo * log.exponent) + slope * log.fractionLog2();
+
+        const float shifted = logGain + roundingShift;
+        // Unsigned, so that the lanes whose result is replaced cannot overflow.
+        const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
+        const float z = logGain - (shifted - roundingShift);
+        const float power = exp2Polynomial (z) * floatOf ((k + 127u) << 23);
+
+        const int line = above & ! inKnee & folded & fastmath::isPositiveNormal (level) & ! (level < floor)
+                         & (std::fabs (logGain) <= 126.0f);
+
+        // std::min (power, 1.0f), and 1 below the knee.
+        const std::uint32_t capped = 0u - (std::uint32_t) (1.0f < power);
+        const std::uint32_t lineBits = (bitsOf (1.0f) & capped) | (bitsOf (power) & ~capped);
+        const std::uint32_t one = 0u - (std::uint32_t) below;
+
+        full = ! below & ! line;
+        return floatOf ((bitsOf (1.0f) & one) | (lineBits & ~one));
+    }
+
+    float kneeLow, kneeHigh, floor, slopeHi, slopeLo, offset, slope;
+    int folded;
+};
+
 /** curve.getGain (levels[i]) for `count` levels, bit for bit: the levels below the knee and those
     above it, where the gain is one power of two of the level's logarithm, in a loop the compiler
     vectorises; the other levels (in the knee, below the level floor, not positive normal floats)
@@ -317,6 +379,7 @@ public:
 
         return follower.followGain (curve.getGain (level), channel);
     }
+
 
     /** The gains of `count` levels of each of `detectors` channels at once, for a curve that
         does not change meanwhile: `levels` become the curve's inputs (the followed levels when

@@ -11,13 +11,6 @@
 // state, each taken over once per block so that the per-sample loop works on locals.
 // Audio thread only.
 
-// Inlines everything a function calls: for the filters' per-sample steps in the key loops.
-#if defined(__GNUC__)
- #define QORWREN_FLATTEN __attribute__ ((flatten))
-#else
- #define QORWREN_FLATTEN
-#endif
-
 namespace routines
 {
 using Engine = CompressorEngine;
