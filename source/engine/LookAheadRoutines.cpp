@@ -67,13 +67,193 @@ struct SlotWalk
 };
 
 //==============================================================================
+// What both families share, sample by sample: the output of a channel, the lines' writes, the
+// mid and side of the delayed audio and the levels of the delayed key.
+
+/** The left/right output of delayed sample d with gain gOut. */
+inline float leftRightOut (const RampValues& v, float gOut, float d) noexcept
+{
+    const float da = d * v.a;
+    return ((((v.mk * v.wt) * gOut) * da) + d * v.dr) * v.ms;
+}
+
+/** The mid/side output of channel c (sign +1 for channel 0, -1 for channel 1). */
+inline float midSideOut (const RampValues& v, float sign, float wetMid, float wetSide, float mid, float side) noexcept
+{
+    return ((sign * wetSide + wetMid) * v.wt + (sign * side + mid) * v.dr) * v.ms;
+}
+
+/** The mid and side of two delayed samples, (L + R) / 2 and (L - R) / 2. */
+inline std::array<float, 2> midAndSide (float dL, float dR) noexcept
+{
+    return { (dR + dL) * 0.5f, (dL - dR) * 0.5f };
+}
+
+/** The mid and side levels of two delayed key samples, with weights u (1 when linked). */
+inline std::array<float, 2> midSideKeyLevels (float kd0, float kd1, float u0, float u1) noexcept
+{
+    return { (std::abs (kd0 + kd1) * 0.5f) * u0, (std::abs (kd0 - kd1) * 0.5f) * u1 };
+}
+
+/** The delayed mid/side detector levels of the look-ahead slots: the larger of the two when
+    linked, else each with its key weight. */
+inline std::array<float, 2> midSideDetectorLevels (float kL, float kR, const RampValues& v, bool linked) noexcept
+{
+    if (linked)
+    {
+        const float peak = std::max (std::abs (kL + kR) * 0.5f, std::abs (kL - kR) * 0.5f);
+        return { peak, peak };
+    }
+
+    return { (std::abs (kL + kR) * v.keyWeights[0]) * 0.5f, (std::abs (kL - kR) * v.keyWeights[1]) * 0.5f };
+}
+
+/** The channel's lines take this sample's audio and key (the key filtered as read, times dg). */
+inline void storeInLines (LookAheadChannel& la, size_t w, float x, float key, const RampValues& v) noexcept
+{
+    la.audioDelay[w] = x;
+    la.keyDelay[w] = key * v.dg;
+}
+
+//==============================================================================
+/** A batch of the look-ahead routines while no ramp runs: the detector levels of the look-ahead
+    slots and their gains, the gains handed to each ring and the due gains (raised to the balance
+    exponents when linked) it gives back, and the keys the lines store. */
+struct LookAheadBatch
+{
+    Batch detection;
+    float ringGain[2][batchLength];
+    float due[2][batchLength];
+    float keys[2][batchLength];
+};
+
+/** The batch's detection: levels from the key lines' look-ahead slots, then the gains, all at
+    once without feedback, sample by sample with it (each takes the gain before it, and the ring
+    the gain that was in force, as the deferred gains are). */
+template <Detection detection, int channels, bool midSide>
+void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const RampValues& v,
+                  LookAheadChannel* const (&lines)[2], int count, LookAheadBatch& b) noexcept
+{
+    constexpr bool linked = isLinked (detection);
+    constexpr bool feedback = isFeedback (detection);
+    constexpr int detectors = linked ? 1 : channels;
+    auto& d = b.detection;
+
+    if constexpr (midSide)
+    {
+        SlotWalk walkLeft (*lines[0], e.lookAheadSamples), walkRight (*lines[1], e.lookAheadSamples);
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto levels = midSideDetectorLevels (lines[0]->keyDelay[(size_t) walkLeft.lookAhead],
+                                                       lines[1]->keyDelay[(size_t) walkRight.lookAhead], v, linked);
+            d.level[0][j] = d.curveInput[0][j] = levels[0];
+            d.level[1][j] = d.curveInput[1][j] = levels[1];
+            walkLeft.advance();
+            walkRight.advance();
+        }
+
+        if constexpr (linked)
+            s.linkedPeak = 0.0f;
+    }
+    else
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto& la = *lines[c];
+            SlotWalk walk (la, e.lookAheadSamples);
+            const float weight = linked ? 1.0f : v.keyWeights[(size_t) c];
+
+            for (int j = 0; j < count; ++j)
+            {
+                const float level = std::abs (la.keyDelay[(size_t) walk.lookAhead]);
+                d.level[c][j] = d.curveInput[c][j] = linked ? level : level * weight;
+                walk.advance();
+            }
+        }
+
+        if constexpr (linked)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                float peak = s.linkedPeak;
+
+                for (int c = 0; c < channels; ++c)
+                    peak = std::max (d.level[c][j], peak);
+
+                s.linkedPeak = 0.0f;
+                d.curveInput[0][j] = peak;
+            }
+        }
+    }
+
+    if constexpr (! feedback)
+    {
+        d.takeGains<detectors> (gainOf, count);
+
+        for (int c = 0; c < channels; ++c)
+            std::copy (d.gain[linked ? 0 : c], d.gain[linked ? 0 : c] + count, b.ringGain[c]);
+
+        for (int c = 0; c < (linked ? 2 : channels); ++c)
+            s.gains[(size_t) c] = d.gain[linked ? 0 : c][count - 1];
+    }
+    else
+    {
+        // Unlike the plain feedback detector, no makeup factor in the per-channel forms.
+        for (int j = 0; j < count; ++j)
+        {
+            for (int c = 0; c < channels; ++c)
+                b.ringGain[c][j] = s.gains[(size_t) c];
+
+            if constexpr (linked)
+            {
+                const float peak = d.curveInput[0][j];
+                const float g = midSide ? gainOf ((peak * s.gains[0]) * v.mk, 0) : gainOf ((s.gains[0] * peak) * v.mk, 0);
+                s.nextGains[0] = s.nextGains[1] = g;
+            }
+            else if constexpr (midSide)
+            {
+                s.nextGains[0] = gainOf (d.level[0][j] * s.gains[0], 0);
+                s.nextGains[1] = gainOf (s.gains[1] * d.level[1][j], 1);
+            }
+            else
+            {
+                for (int c = 0; c < channels; ++c)
+                    s.nextGains[(size_t) c] = gainOf (s.gains[(size_t) c] * d.level[c][j], c);
+            }
+
+            for (int c = 0; c < channels; ++c)
+                s.gains[(size_t) c] = s.nextGains[(size_t) c];
+        }
+    }
+
+    // The rings for the whole batch (they read nothing the batch writes), then the exponents.
+    for (int c = 0; c < channels; ++c)
+        lines[c]->rampGains (b.ringGain[c], b.due[c], count, e.lookAheadSamples);
+
+    if constexpr (linked)
+        for (int c = 0; c < channels; ++c)
+            for (int j = 0; j < count; ++j)
+                b.due[c][j] = BalancedGains (b.due[c][j]).raisedTo (v.balanceExponents[(size_t) c]);
+}
+
+/** Slots from w on that the batch can take without wrapping, for each of `channels` lines. */
+template <int channels>
+int unwrappedRun (LookAheadChannel* const (&lines)[2], const int (&w)[2], int wanted) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+        wanted = std::min (wanted, lines[c]->size() - w[c]);
+
+    return wanted;
+}
+
+//==============================================================================
 template <Detection detection, int channels, bool batched>
 void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
     constexpr bool deferred = feedback;
-    static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
 
     const int numSamples = buffer.getNumSamples();
     const bool showKey = e.routineFlags.inputMeterShowsKey;
@@ -83,161 +263,142 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
     MeterSink meters (e);
     DetectionState s (e);
     GainComputer gainOf (e.dspCurve);
-    Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-    LookAheadChannel* lines[2] = { &e.lookAhead[0], &e.lookAhead[(size_t) channels - 1] };
-    int writeSlots[2] = { 0, 0 }; // batched: the write slots, the rings having moved on already
+    LookAheadChannel* const lines[2] = { &e.lookAhead[0], &e.lookAhead[(size_t) channels - 1] };
 
-    const int runLength = batched ? batchLength : numSamples;
-
-    for (int start = 0; start < numSamples; start += runLength)
+    const auto meterPoint = [&] (int c, const RampValues& v, size_t w, float gOut, float d, float out)
     {
-        const int count = std::min (runLength, numSamples - start);
+        // The key that belongs to the audio leaving now.
+        const auto ci = (size_t) c;
+        s.levels[ci] = linked ? std::abs (lines[c]->keyDelay[w]) : std::abs (lines[c]->keyDelay[w]) * v.keyWeights[ci];
+        const float input = showKey ? std::abs (s.levels[ci]) : std::abs (d * v.a);
+        meters.push (c, { input, std::abs (out), gOut * v.wt + v.dr });
+    };
 
-        if constexpr (batched)
+    if constexpr (batched)
+    {
+        const RampValues& v = ramps.current(); // no ramp runs: the values of the whole block
+        LookAheadBatch b;
+
+        for (int start = 0; start < numSamples; start += batchLength)
         {
-            const auto& v = ramps.next(); // no ramp runs: the values of the whole block
+            const int count = std::min (batchLength, numSamples - start);
+            int w[2] = { lines[0]->writeIndex, lines[channels - 1]->writeIndex };
 
-            for (int c = 0; c < channels; ++c)
-            {
-                const auto& la = *lines[c];
-                SlotWalk walk (la, e.lookAheadSamples);
+            detectBatch<detection, channels, false> (e, s, gainOf, v, lines, count, b);
+            key.read<channels> (start, count, b.keys);
 
-                for (int j = 0; j < count; ++j)
-                {
-                    const float level = std::abs (la.keyDelay[(size_t) walk.lookAhead]);
-
-                    if constexpr (linked)
-                        batch.level[c][j] = level;
-                    else
-                        batch.level[c][j] = batch.curveInput[c][j] = level * v.keyWeights[(size_t) c];
-
-                    walk.advance();
-                }
-            }
-
-            if constexpr (linked)
+            if (meters.isOn())
             {
                 for (int j = 0; j < count; ++j)
                 {
-                    float peak = s.linkedPeak;
-
                     for (int c = 0; c < channels; ++c)
-                        peak = std::max (batch.level[c][j], peak);
-
-                    s.linkedPeak = 0.0f;
-                    batch.curveInput[0][j] = peak;
+                    {
+                        const auto slot = (size_t) w[c];
+                        float* const samples = audio[c] + start;
+                        const float d = lines[c]->audioDelay[slot];
+                        const float out = leftRightOut (v, b.due[c][j], d);
+                        const float x = samples[j];
+                        samples[j] = out;
+                        meterPoint (c, v, slot, b.due[c][j], d, out);
+                        storeInLines (*lines[c], slot, x, b.keys[c][j], v);
+                        w[c] = w[c] + 1 == lines[c]->size() ? 0 : w[c] + 1;
+                    }
                 }
             }
-
-            batch.takeGains<linked ? 1 : channels> (gainOf, count);
-
-            // The ring of each channel for the whole batch (it reads nothing the batch writes),
-            // the due gains into `curveInput`, which is done with.
-            for (int c = 0; c < channels; ++c)
+            else
             {
-                writeSlots[c] = lines[c]->writeIndex;
-                lines[c]->rampGains (batch.gain[linked ? 0 : c], batch.curveInput[c], count, e.lookAheadSamples);
+                for (int c = 0; c < channels; ++c)
+                {
+                    float* const samples = audio[c] + start;
+                    const float* const gOut = b.due[c];
+                    const float* const keys = b.keys[c];
+                    auto& la = *lines[c];
+
+                    for (int done = 0; done < count;)
+                    {
+                        const int run = std::min (count - done, la.size() - w[c]);
+                        float* const audioLine = la.audioDelay.data() + w[c];
+                        float* const keyLine = la.keyDelay.data() + w[c];
+
+                        for (int k = 0; k < run; ++k)
+                        {
+                            const float d = audioLine[k];
+                            const float x = samples[done + k];
+                            samples[done + k] = leftRightOut (v, gOut[done + k], d);
+                            audioLine[k] = x;
+                            keyLine[k] = keys[done + k] * v.dg;
+                        }
+
+                        done += run;
+                        w[c] = w[c] + run == la.size() ? 0 : w[c] + run;
+                    }
+
+                    s.levels[(size_t) c] = b.detection.level[c][count - 1];
+                }
             }
         }
 
-        for (int j = 0; j < count; ++j)
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& v = ramps.next();
+
+        if constexpr (linked)
         {
-            const int i = start + j;
-            const auto& v = ramps.next();
-
-            if constexpr (linked)
-            {
-                float g;
-
-                if constexpr (batched)
-                {
-                    for (int c = 0; c < channels; ++c)
-                        s.levels[(size_t) c] = batch.level[c][j];
-
-                    g = batch.gain[0][j];
-                }
-                else
-                {
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const auto& la = *lines[c];
-                        s.levels[(size_t) c] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]);
-                        s.linkedPeak = std::max (s.levels[(size_t) c], s.linkedPeak);
-                    }
-
-                    // The balance exponents act on the due gain, after the ring.
-                    if constexpr (feedback)
-                        g = gainOf ((s.gains[0] * s.linkedPeak) * v.mk, 0);
-                    else
-                        g = gainOf (s.linkedPeak, 0);
-                }
-
-                auto& slots = s.slots (deferred);
-                slots[0] = g;
-                slots[1] = g;
-                s.linkedPeak = 0.0f;
-            }
-
-            #pragma GCC unroll 2
             for (int c = 0; c < channels; ++c)
             {
-                const auto ci = (size_t) c;
-                auto& la = *lines[c];
-                const auto w = (size_t) (batched ? writeSlots[c] : la.writeIndex);
-
-                if constexpr (! linked)
-                {
-                    if constexpr (batched)
-                    {
-                        s.levels[ci] = batch.level[c][j];
-                        s.gains[ci] = batch.gain[c][j];
-                    }
-                    else
-                    {
-                        s.levels[ci] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]) * v.keyWeights[ci];
-
-                        // Unlike the plain feedback detector, no makeup factor here.
-                        if constexpr (feedback)
-                            s.slots (deferred)[ci] = gainOf (s.gains[ci] * s.levels[ci], c);
-                        else
-                            s.gains[ci] = gainOf (s.levels[ci], c);
-                    }
-                }
-
-                const float x = audio[ci][i];
-                const float k = key.raw (c, i);
-
-                if constexpr (! batched)
-                    la.rampGain (s.gains[ci], e.lookAheadSamples);
-
-                const float due = batched ? batch.curveInput[c][j] : la.dueGain;
-                const float gOut = linked ? BalancedGains (due).raisedTo (v.balanceExponents[ci]) : due;
-
-                const float d = la.audioDelay[w];
-                const float da = d * v.a;
-                const float out = ((((v.mk * v.wt) * gOut) * da) + d * v.dr) * v.ms;
-                audio[ci][i] = out;
-
-                if (meters.isOn())
-                {
-                    // The key that belongs to the audio leaving now.
-                    s.levels[ci] = linked ? std::abs (la.keyDelay[w]) : std::abs (la.keyDelay[w]) * v.keyWeights[ci];
-                    const float input = showKey ? std::abs (s.levels[ci]) : std::abs (da);
-                    meters.push (c, { input, std::abs (out), gOut * v.wt + v.dr });
-                }
-
-                la.audioDelay[w] = x;
-                la.keyDelay[w] = (key.isFiltered() ? key.filter (c).processSample (k) : k) * v.dg;
-
-                if constexpr (batched)
-                    writeSlots[c] = writeSlots[c] + 1 == la.size() ? 0 : writeSlots[c] + 1;
-                else
-                    la.advance();
-
-                if constexpr (deferred)
-                    s.gains[ci] = s.nextGains[ci];
+                const auto& la = *lines[c];
+                s.levels[(size_t) c] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]);
+                s.linkedPeak = std::max (s.levels[(size_t) c], s.linkedPeak);
             }
+
+            // The balance exponents act on the due gain, after the ring.
+            const float g = feedback ? gainOf ((s.gains[0] * s.linkedPeak) * v.mk, 0) : gainOf (s.linkedPeak, 0);
+            auto& slots = s.slots (deferred);
+            slots[0] = g;
+            slots[1] = g;
+            s.linkedPeak = 0.0f;
+        }
+
+        #pragma GCC unroll 2
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto ci = (size_t) c;
+            auto& la = *lines[c];
+            const auto w = (size_t) la.writeIndex;
+
+            if constexpr (! linked)
+            {
+                s.levels[ci] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]) * v.keyWeights[ci];
+
+                // Unlike the plain feedback detector, no makeup factor here.
+                if constexpr (feedback)
+                    s.slots (deferred)[ci] = gainOf (s.gains[ci] * s.levels[ci], c);
+                else
+                    s.gains[ci] = gainOf (s.levels[ci], c);
+            }
+
+            // Both before the output: without a side chain the key is the input itself.
+            const float x = audio[ci][i];
+            const float k = key (c, i);
+            la.rampGain (s.gains[ci], e.lookAheadSamples);
+
+            const float gOut = linked ? BalancedGains (la.dueGain).raisedTo (v.balanceExponents[ci]) : la.dueGain;
+            const float d = la.audioDelay[w];
+            const float out = leftRightOut (v, gOut, d);
+            audio[ci][i] = out;
+
+            if (meters.isOn())
+                meterPoint (c, v, w, gOut, d, out);
+
+            storeInLines (la, w, x, k, v);
+            la.advance();
+
+            if constexpr (deferred)
+                s.gains[ci] = s.nextGains[ci];
         }
     }
 }
@@ -249,7 +410,6 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
     constexpr bool deferred = feedback;
-    static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
     static_assert (! batched || channels == 2, "the batches read both channels' lines ahead");
 
     const int numSamples = buffer.getNumSamples();
@@ -261,211 +421,200 @@ void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     MeterSink meters (e);
     DetectionState s (e);
     GainComputer gainOf (e.dspCurve);
-    Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-    auto& left = e.lookAhead[0];
-    auto& right = e.lookAhead[1];
+    LookAheadChannel* const lines[2] = { &e.lookAhead[0], &e.lookAhead[1] };
+    auto& left = *lines[0];
+    auto& right = *lines[1];
 
-    // Batched, the rings run ahead for the whole batch: the write slots and due gains of the
-    // samples come from here then.
-    int writeSlots[2] = { 0, 0 };
-    const auto writeSlot = [&] (const LookAheadChannel& la, int c) { return (size_t) (batched ? writeSlots[c] : la.writeIndex); };
-
-    const int runLength = batched ? batchLength : numSamples;
-
-    for (int start = 0; start < numSamples; start += runLength)
+    // The levels the meters show: the key that belongs to the audio leaving now.
+    const auto meterLevels = [&] (const RampValues& v, size_t w0, size_t w1)
     {
-        const int count = std::min (runLength, numSamples - start);
+        const auto levels = midSideKeyLevels (left.keyDelay[w0], right.keyDelay[w1], linked ? 1.0f : v.keyWeights[0], linked ? 1.0f : v.keyWeights[1]);
+        s.levels[0] = levels[0];
+        s.levels[1] = levels[1];
+    };
 
-        if constexpr (batched)
+    const auto meterPoint = [&] (int c, const RampValues& v, float due)
+    {
+        const auto ci = (size_t) c;
+        const float component = c == 0 ? s.midSample : s.sideSample;
+        const float wet = c == 0 ? s.wetMid : s.wetSide;
+        const float input = showKey ? std::abs (s.levels[ci]) : std::abs (component * v.a);
+
+        // The master scales the whole mix, as it does in the audio.
+        meters.push (c, { input, std::abs ((wet * v.wt + component * v.dr) * v.ms), v.wt * due + v.dr });
+    };
+
+    if constexpr (batched)
+    {
+        const RampValues& v = ramps.current(); // no ramp runs: the values of the whole block
+        LookAheadBatch b;
+
+        for (int start = 0; start < numSamples; start += batchLength)
         {
-            const auto& v = ramps.current(); // no ramp runs: the values of the whole block
-            SlotWalk walkLeft (left, e.lookAheadSamples), walkRight (right, e.lookAheadSamples);
+            const int count = std::min (batchLength, numSamples - start);
+            int w[2] = { left.writeIndex, right.writeIndex };
 
-            for (int j = 0; j < count; ++j)
+            detectBatch<detection, 2, true> (e, s, gainOf, v, lines, count, b);
+            key.read<2> (start, count, b.keys);
+
+            for (int done = 0; done < count;)
             {
-                const float kL = left.keyDelay[(size_t) walkLeft.lookAhead];
-                const float kR = right.keyDelay[(size_t) walkRight.lookAhead];
+                const int run = unwrappedRun<2> (lines, w, count - done);
+                float* const audioLines[2] = { left.audioDelay.data() + w[0], right.audioDelay.data() + w[1] };
+                float* const keyLines[2] = { left.keyDelay.data() + w[0], right.keyDelay.data() + w[1] };
 
-                if constexpr (linked)
+                if (metersOn)
                 {
-                    batch.curveInput[0][j] = std::max (std::abs (kL + kR) * 0.5f, std::abs (kL - kR) * 0.5f);
+                    for (int k = 0; k < run; ++k)
+                    {
+                        const int j = done + k;
+                        const auto ms = midAndSide (audioLines[0][k], audioLines[1][k]);
+                        s.midSample = ms[0];
+                        s.sideSample = ms[1];
+                        s.wetMid = ((b.due[0][j] * s.midSample) * v.mk) * v.a;
+                        s.wetSide = ((b.due[1][j] * s.sideSample) * v.mk) * v.a;
+                        meterLevels (v, (size_t) (w[0] + k), (size_t) (w[1] + k));
+
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            const float x = audio[c][start + j];
+                            audio[c][start + j] = midSideOut (v, c == 0 ? 1.0f : -1.0f, s.wetMid, s.wetSide, s.midSample, s.sideSample);
+                            meterPoint (c, v, b.due[c][j]);
+                            audioLines[c][k] = x;
+                            keyLines[c][k] = b.keys[c][j] * v.dg;
+                        }
+                    }
                 }
                 else
                 {
-                    batch.level[0][j] = batch.curveInput[0][j] = (std::abs (kL + kR) * v.keyWeights[0]) * 0.5f;
-                    batch.level[1][j] = batch.curveInput[1][j] = (std::abs (kL - kR) * v.keyWeights[1]) * 0.5f;
+                    float* const outLeft = audio[0] + start + done;
+                    float* const outRight = audio[1] + start + done;
+                    const float* const dueMid = b.due[0] + done;
+                    const float* const dueSide = b.due[1] + done;
+
+                    // The state as the run's last sample leaves it, taken before its lines change.
+                    const auto last = midAndSide (audioLines[0][run - 1], audioLines[1][run - 1]);
+                    s.midSample = last[0];
+                    s.sideSample = last[1];
+                    s.wetMid = ((dueMid[run - 1] * last[0]) * v.mk) * v.a;
+                    s.wetSide = ((dueSide[run - 1] * last[1]) * v.mk) * v.a;
+
+                    for (int k = 0; k < run; ++k)
+                    {
+                        const auto ms = midAndSide (audioLines[0][k], audioLines[1][k]);
+                        const float wetMid = ((dueMid[k] * ms[0]) * v.mk) * v.a;
+                        const float wetSide = ((dueSide[k] * ms[1]) * v.mk) * v.a;
+                        const float x0 = outLeft[k], x1 = outRight[k];
+                        outLeft[k] = midSideOut (v, 1.0f, wetMid, wetSide, ms[0], ms[1]);
+                        outRight[k] = midSideOut (v, -1.0f, wetMid, wetSide, ms[0], ms[1]);
+                        audioLines[0][k] = x0;
+                        audioLines[1][k] = x1;
+                    }
+
+                    for (int c = 0; c < 2; ++c)
+                        for (int k = 0; k < run; ++k)
+                            keyLines[c][k] = b.keys[c][done + k] * v.dg;
+
+                    if constexpr (! linked)
+                    {
+                        s.levels[0] = b.detection.level[0][done + run - 1];
+                        s.levels[1] = b.detection.level[1][done + run - 1];
+                    }
                 }
 
-                walkLeft.advance();
-                walkRight.advance();
+                done += run;
+
+                for (int c = 0; c < 2; ++c)
+                    w[c] = w[c] + run == lines[c]->size() ? 0 : w[c] + run;
             }
-
-            batch.takeGains<linked ? 1 : 2> (gainOf, count);
-
-            // The due gains into `curveInput`, which is done with.
-            writeSlots[0] = left.writeIndex;
-            writeSlots[1] = right.writeIndex;
-            left.rampGains (batch.gain[0], batch.curveInput[0], count, e.lookAheadSamples);
-            right.rampGains (batch.gain[linked ? 0 : 1], batch.curveInput[1], count, e.lookAheadSamples);
         }
 
-        for (int j = 0; j < count; ++j)
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The linked step comes before the ramps here.
+        if constexpr (linked)
         {
-            const int i = start + j;
+            const auto mid = midAndSide (left.audioDelay[(size_t) left.writeIndex],
+                                         channels > 1 ? right.audioDelay[(size_t) right.writeIndex] : 0.0f);
+            s.midSample = mid[0];
+            s.sideSample = mid[1];
 
-            // The linked step comes before the ramps here.
-            if constexpr (linked)
+            const auto& before = ramps.current();
+            const float peak = midSideDetectorLevels (left.keyDelay[(size_t) left.lookAheadIndex],
+                                                      right.keyDelay[(size_t) right.lookAheadIndex], before, true)[0];
+            const float g = feedback ? gainOf ((peak * s.gains[0]) * before.mk, 0) : gainOf (peak, 0);
+            auto& slots = s.slots (deferred);
+            slots[0] = g;
+            slots[1] = g;
+            s.linkedPeak = 0.0f;
+
+            if (metersOn)
+                meterLevels (before, (size_t) left.writeIndex, (size_t) right.writeIndex);
+        }
+
+        const auto& v = ramps.next();
+
+        if constexpr (! linked)
+        {
+            const auto levels = midSideDetectorLevels (left.keyDelay[(size_t) left.lookAheadIndex],
+                                                       right.keyDelay[(size_t) right.lookAheadIndex], v, false);
+            s.levels[0] = levels[0];
+            s.levels[1] = levels[1];
+
+            // Unlike the plain feedback detector, no makeup factor here.
+            if constexpr (feedback)
             {
-                const float dL = left.audioDelay[writeSlot (left, 0)];
-                const float dR = channels > 1 ? right.audioDelay[writeSlot (right, 1)] : 0.0f;
-
-                s.midSample = dL + dR;
-                s.sideSample = dL - dR;
-
-                float g;
-
-                if constexpr (batched)
-                {
-                    g = batch.gain[0][j];
-                }
-                else
-                {
-                    const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
-                    const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
-                    const float lm = std::abs (kL + kR) * 0.5f;
-                    const float ls = std::abs (kL - kR) * 0.5f;
-                    s.linkedPeak = std::max (lm, ls);
-
-                    if constexpr (feedback)
-                        g = gainOf ((s.linkedPeak * s.gains[0]) * ramps.current().mk, 0);
-                    else
-                        g = gainOf (s.linkedPeak, 0);
-                }
-
-                auto& slots = s.slots (deferred);
-                slots[0] = g;
-                slots[1] = g;
-                s.linkedPeak = 0.0f;
-
-                s.midSample *= 0.5f;
-                s.sideSample *= 0.5f;
-
-                if (metersOn)
-                {
-                    const float kd0 = left.keyDelay[writeSlot (left, 0)];
-                    const float kd1 = right.keyDelay[writeSlot (right, 1)];
-                    s.levels[0] = std::abs (kd1 + kd0) * 0.5f;
-                    s.levels[1] = std::abs (kd0 - kd1) * 0.5f;
-                }
-            }
-
-            const auto& v = ramps.next();
-
-            if constexpr (! linked)
-            {
-                if constexpr (batched)
-                {
-                    s.levels[0] = batch.level[0][j];
-                    s.levels[1] = batch.level[1][j];
-                    s.gains[0] = batch.gain[0][j];
-                    s.gains[1] = batch.gain[1][j];
-                }
-                else
-                {
-                    const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
-                    const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
-                    s.levels[0] = (std::abs (kL + kR) * v.keyWeights[0]) * 0.5f;
-                    s.levels[1] = (std::abs (kL - kR) * v.keyWeights[1]) * 0.5f;
-
-                    // Unlike the plain feedback detector, no makeup factor here.
-                    if constexpr (feedback)
-                    {
-                        s.nextGains[0] = gainOf (s.levels[0] * s.gains[0], 0);
-                        s.nextGains[1] = gainOf (s.gains[1] * s.levels[1], 1);
-                    }
-                    else
-                    {
-                        s.gains[0] = gainOf (s.levels[0], 0);
-                        s.gains[1] = gainOf (s.levels[1], 1);
-                    }
-                }
-
-                const float dL = left.audioDelay[writeSlot (left, 0)];
-                const float dR = right.audioDelay[writeSlot (right, 1)];
-                s.midSample = (dR + dL) * 0.5f;
-                s.sideSample = (dL - dR) * 0.5f;
-
-                if constexpr (! batched)
-                {
-                    left.rampGain (s.gains[0], e.lookAheadSamples);
-                    right.rampGain (s.gains[1], e.lookAheadSamples);
-                }
-
-                s.wetMid = (((batched ? batch.curveInput[0][j] : left.dueGain) * s.midSample) * v.mk) * v.a;
-                s.wetSide = (((batched ? batch.curveInput[1][j] : right.dueGain) * s.sideSample) * v.mk) * v.a;
-
-                if (metersOn)
-                {
-                    const float kd0 = left.keyDelay[writeSlot (left, 0)];
-                    const float kd1 = right.keyDelay[writeSlot (right, 1)];
-                    s.levels[0] = (std::abs (kd0 + kd1) * 0.5f) * v.keyWeights[0];
-                    s.levels[1] = (std::abs (kd0 - kd1) * 0.5f) * v.keyWeights[1];
-                }
+                s.nextGains[0] = gainOf (s.levels[0] * s.gains[0], 0);
+                s.nextGains[1] = gainOf (s.gains[1] * s.levels[1], 1);
             }
             else
             {
-                if constexpr (! batched)
-                {
-                    left.rampGain (s.gains[0], e.lookAheadSamples);
-                    right.rampGain (s.gains[1], e.lookAheadSamples);
-                }
-
-                const float dueLeft = batched ? batch.curveInput[0][j] : left.dueGain;
-                const float dueRight = batched ? batch.curveInput[1][j] : right.dueGain;
-                s.wetMid = ((BalancedGains (dueLeft).raisedTo (v.balanceExponents[0]) * s.midSample) * v.mk) * v.a;
-                s.wetSide = ((BalancedGains (dueRight).raisedTo (v.balanceExponents[1]) * s.sideSample) * v.mk) * v.a;
+                s.gains[0] = gainOf (s.levels[0], 0);
+                s.gains[1] = gainOf (s.levels[1], 1);
             }
 
-            // Up to the processed channels only: a mid/side setting left over on a mono bus must
-            // never write a second channel.
-            #pragma GCC unroll 2
-            for (int c = 0; c < channels; ++c)
-            {
-                const auto ci = (size_t) c;
-                auto& la = e.lookAhead[ci];
-                const auto w = writeSlot (la, c);
+            const auto mid = midAndSide (left.audioDelay[(size_t) left.writeIndex], right.audioDelay[(size_t) right.writeIndex]);
+            s.midSample = mid[0];
+            s.sideSample = mid[1];
+        }
 
-                const float x = audio[ci][i];
-                const float k = key.raw (c, i);
-                const float sign = c == 0 ? 1.0f : -1.0f;
+        left.rampGain (s.gains[0], e.lookAheadSamples);
+        right.rampGain (s.gains[1], e.lookAheadSamples);
 
-                const float out = ((sign * s.wetSide + s.wetMid) * v.wt + (sign * s.sideSample + s.midSample) * v.dr) * v.ms;
-                audio[ci][i] = out;
+        const float due[2] = { linked ? BalancedGains (left.dueGain).raisedTo (v.balanceExponents[0]) : left.dueGain,
+                               linked ? BalancedGains (right.dueGain).raisedTo (v.balanceExponents[1]) : right.dueGain };
+        s.wetMid = ((due[0] * s.midSample) * v.mk) * v.a;
+        s.wetSide = ((due[1] * s.sideSample) * v.mk) * v.a;
 
-                if (meters.isOn())
-                {
-                    const float due = batched ? batch.curveInput[c][j] : la.dueGain;
-                    const float gc = linked ? BalancedGains (due).raisedTo (v.balanceExponents[ci]) : due;
-                    const float component = c == 0 ? s.midSample : s.sideSample;
-                    const float wet = c == 0 ? s.wetMid : s.wetSide;
-                    const float input = showKey ? std::abs (s.levels[ci]) : std::abs (component * v.a);
+        if (! linked && metersOn)
+            meterLevels (v, (size_t) left.writeIndex, (size_t) right.writeIndex);
 
-                    // The master scales the whole mix, as it does in the audio.
-                    meters.push (c, { input, std::abs ((wet * v.wt + component * v.dr) * v.ms), v.wt * gc + v.dr });
-                }
+        // Up to the processed channels only: a mid/side setting left over on a mono bus must
+        // never write a second channel.
+        #pragma GCC unroll 2
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto ci = (size_t) c;
+            auto& la = *lines[c];
+            const auto w = (size_t) la.writeIndex;
 
-                la.audioDelay[w] = x;
-                la.keyDelay[w] = (key.isFiltered() ? key.filter (c).processSample (k) : k) * v.dg;
+            // Both before the output: without a side chain the key is the input itself.
+            const float x = audio[ci][i];
+            const float k = key (c, i);
+            audio[ci][i] = midSideOut (v, c == 0 ? 1.0f : -1.0f, s.wetMid, s.wetSide, s.midSample, s.sideSample);
 
-                if constexpr (batched)
-                    writeSlots[c] = writeSlots[c] + 1 == la.size() ? 0 : writeSlots[c] + 1;
-                else
-                    la.advance();
+            if (meters.isOn())
+                meterPoint (c, v, due[c]);
 
-                if constexpr (deferred)
-                    s.gains[ci] = s.nextGains[ci];
-            }
+            storeInLines (la, w, x, k, v);
+            la.advance();
+
+            if constexpr (deferred)
+                s.gains[ci] = s.nextGains[ci];
         }
     }
 }
@@ -519,9 +668,7 @@ struct LeftRightLookAhead
     {
         static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
-            if constexpr (isFeedback (detection))
-                runLeftRightLookAhead<detection, channels, false> (e, buffer);
-            else if (lookAheadBatches (e, channels))
+            if (lookAheadBatches (e, channels))
                 runLeftRightLookAhead<detection, channels, true> (e, buffer);
             else
                 runLeftRightLookAhead<detection, channels, false> (e, buffer);
@@ -537,7 +684,7 @@ struct MidSideLookAhead
     {
         static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
-            if constexpr (! isFeedback (detection) && channels == 2)
+            if constexpr (channels == 2)
                 if (lookAheadBatches (e, 2))
                     return runMidSideLookAhead<detection, 2, true> (e, buffer);
 
