@@ -193,8 +193,11 @@ private:
         const follower::Settings settings = k;
 
         for (int j = 0; j < count; ++j)
+        {
+            #pragma GCC unroll 2
             for (int d = 0; d < detectors; ++d)
                 values[d][j] = stepOf<gainFollower, stepKind> (values[d][j], channels[d], settings, blendOfBlock, guesses[d]);
+        }
 
         for (int d = 0; d < detectors; ++d)
         {
@@ -229,7 +232,6 @@ private:
         const __m128 hundred = _mm_set1_ps (100.0f);
         const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const auto blendLanes = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
 
         for (int j = 0; j < count; ++j)
         {
@@ -238,12 +240,15 @@ private:
             const __m128 attack = gainFollower ? _mm_cmplt_ps (input, state) : _mm_cmplt_ps (state, input);
             const __m128i holding = _mm_cmpgt_epi32 (hold, zero);
             const __m128 resting = gainFollower ? _mm_cmplt_ps (state, restLimit) : _mm_cmplt_ps (restLimit, state);
-            const __m128 moving = _mm_or_ps (attack, _mm_andnot_ps (_mm_castsi128_ps (holding), resting));
+            const __m128 releasing = _mm_andnot_ps (attack, _mm_andnot_ps (_mm_castsi128_ps (holding), resting));
 
+            // The three outcomes' masks are ready before the moved states: one selection of three
+            // keeps the chain from one state to the next a step shorter than two of two.
             const __m128 difference = _mm_sub_ps (state, input);
-            const __m128 moved = blendLanes (attack, _mm_add_ps (_mm_mul_ps (difference, attackCoefs), input),
-                                             _mm_add_ps (_mm_mul_ps (difference, releaseCoefs), input));
-            __m128 next = blendLanes (moving, moved, state);
+            const __m128 attacked = _mm_add_ps (_mm_mul_ps (difference, attackCoefs), input);
+            const __m128 released = _mm_add_ps (_mm_mul_ps (difference, releaseCoefs), input);
+            const __m128 kept = _mm_andnot_ps (_mm_or_ps (attack, releasing), state);
+            __m128 next = _mm_or_ps (_mm_or_ps (_mm_and_ps (attack, attacked), _mm_and_ps (releasing, released)), kept);
 
             const __m128i attackBits = _mm_castps_si128 (attack);
             hold = _mm_or_si128 (_mm_and_si128 (attackBits, holdLength), _mm_andnot_si128 (attackBits, _mm_add_epi32 (hold, holding)));
