@@ -517,20 +517,46 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
     PendingLine line = pendingLine;
     float previous = gainAt ((j == 0 ? length : j) - 1);
 
-    const auto lineStep = [&] (int slot)
+    // A run of gains that do not fall: each sample stores its gain, takes the due gain and frees
+    // the read slot, and the pending line (which no written slot touches) is applied to the due
+    // gains afterwards; the line's slots that are read are never written within the run as long
+    // as it is shorter than the ring's part behind the look-ahead slot.
+    const int longestRun = length - offset;
+
+    /** Slots from `from` forward to the pending line's first slot. */
+    const auto toLine = [&] (int from)
     {
-        int o = slot - line.start;
-        return o + (o < 0 ? length : 0);
+        int r = wrap (line.start + line.first) - from;
+        return r + (r < 0 ? length : 0);
     };
 
-    for (; i < count; ++i)
+    while (i < count)
     {
         const float gain = gains[i];
-        const int ow = lineStep (w);
-        const int oj = lineStep (j);
-        const bool lineClear = line.isEmpty() || ((oj < line.first || oj > line.last) && ! (ow > line.first && ow < line.last));
+        int n = 0;
 
-        if (previous > gain || ! lineClear)
+        if (! (previous > gain))
+        {
+            n = 1;
+            const int most = std::min (count - i, longestRun);
+
+            while (n < most && ! (gains[i + n - 1] > gains[i + n]))
+                ++n;
+
+            if (! line.isEmpty())
+            {
+                // The read slots must meet the line at its first slot (or not at all), the
+                // written ones not at all.
+                const int span = line.last - line.first + 1;
+                const int fromRead = toLine (w);
+                const int fromWrite = toLine (j);
+
+                if (fromRead + span > length || fromWrite < n || fromWrite + span > length)
+                    n = 0;
+            }
+        }
+
+        if (n == 0)
         {
             writeIndex = w;
             lookAheadIndex = j;
@@ -550,34 +576,63 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
             pending = segmentCount;
             position = readPosition;
             line = pendingLine;
+            previous = gain;
+            ++i;
+            continue;
         }
-        else
-        {
-            ring[j] = gain;
-            float due = ring[w];
 
-            if (! line.isEmpty() && ow >= line.first && ow <= line.last)
+        for (int k = 0; k < n;)
+        {
+            // Stretches over which neither slot wraps.
+            const int stretch = std::min ({ n - k, length - w, length - j });
+            float* const written = ring + j;
+            float* const read = ring + w;
+            float* const due = dueGains + i + k;
+            const float* const from = gains + i + k;
+
+            for (int m = 0; m < stretch; ++m)
             {
-                const float lineGain = (float) ow * line.slope + line.startGain;
-                due = lineGain < due ? lineGain : due;
-                (ow == line.first ? line.first : line.last) += ow == line.first ? 1 : -1;
+                written[m] = from[m];
+                due[m] = read[m];
+                read[m] = 1.0f;
             }
 
-            dueGains[i] = due;
-            ring[w] = 1.0f;
+            k += stretch;
+            w = wrap (w + stretch);
+            j = wrap (j + stretch);
+        }
 
-            if (pending > 0 && --remaining[front] <= 0)
+        if (! line.isEmpty())
+        {
+            const int from = toLine (wrap (w + length - n));
+            const int to = std::min (n, from + line.last - line.first + 1);
+
+            for (int k = from; k < to; ++k)
+            {
+                const float lineGain = (float) (line.first + k - from) * line.slope + line.startGain;
+                dueGains[i + k] = lineGain < dueGains[i + k] ? lineGain : dueGains[i + k];
+            }
+
+            line.first += std::max (to - from, 0);
+        }
+
+        for (int left = n; left > 0 && pending > 0;)
+        {
+            // A front whose count is spent goes after one sample, as sample by sample.
+            const int take = std::max (std::min (left, remaining[front]), 1);
+            remaining[front] -= take;
+            left -= take;
+
+            if (remaining[front] <= 0)
             {
                 front = wrap (front + 1);
                 --pending;
             }
-
-            ++position;
-            w = w + 1 == length ? 0 : w + 1;
-            j = j + 1 == length ? 0 : j + 1;
         }
 
-        previous = gain;
+        position += n;
+        previous = gains[i + n - 1];
+        i += n;
     }
 
     writeIndex = w;
