@@ -11,6 +11,7 @@
 #include "engine/MeterFeed.h"
 #include "engine/ParameterRamp.h"
 #include "engine/ProcessingMode.h"
+#include "engine/SideChainBiquad.h"
 #include "engine/TransferCurve.h"
 
 /*  The compressor engine: every setting the listeners hand over, the ramps, the side-chain
@@ -131,7 +132,7 @@ public:
     // Side-chain filter
     std::atomic<float> filterFrequency { 15.0f };
     std::atomic<int> filterType { 0 };
-    using Filter = juce::dsp::IIR::Filter<float>;
+    using Filter = SideChainBiquad;
     using FilterPair = std::array<Filter, 2>;
     FilterPair highPassFilters, lowPassFilters, bandPassFilters;
     FilterPair* activeFilters = &highPassFilters;
@@ -311,7 +312,7 @@ public:
     static int lookAheadTargetFor (double milliseconds, double rate, int length) noexcept;
 
     /** Second-order filter coefficients b0 b1 b2 a0 a1 a2, assigned to the filters in place. */
-    using FilterDesign = std::array<float, 6>;
+    using FilterDesign = SideChainBiquad::Design;
 
     /** The design of `type` (0 high-pass, 1 band-pass, 2 low-pass) at `frequency` (kept strictly
         below half the rate) and `q`. Any thread. */

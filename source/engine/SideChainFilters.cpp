@@ -20,9 +20,9 @@ CompressorEngine::FilterDesign asBiquad (const std::array<float, 4>& firstOrder)
     return { firstOrder[0], firstOrder[1], 0.0f, firstOrder[2], firstOrder[3], 0.0f };
 }
 
-void install (juce::dsp::IIR::Filter<float>& filter, const CompressorEngine::FilterDesign& design)
+void install (CompressorEngine::Filter& filter, const CompressorEngine::FilterDesign& design)
 {
-    filter.coefficients = new juce::dsp::IIR::Coefficients<float> (design);
+    filter.setCoefficients (design);
     filter.reset();
 }
 } // namespace
@@ -64,12 +64,12 @@ void CompressorEngine::rebuildSideChainFilters() noexcept
     const auto bandPass = makeFilterDesign (1, sampleRate, frequency, bandQ);
 
     // Both channels, whatever the processed count: a mono main bus with a stereo side chain still
-    // filters key channel 1. Assigned in place, so nothing is allocated and states are kept.
+    // filters key channel 1. The states are kept.
     for (size_t c = 0; c < 2; ++c)
     {
-        *highPassFilters[c].coefficients = highPass;
-        *lowPassFilters[c].coefficients = lowPass;
-        *bandPassFilters[c].coefficients = bandPass;
+        highPassFilters[c].setCoefficients (highPass);
+        lowPassFilters[c].setCoefficients (lowPass);
+        bandPassFilters[c].setCoefficients (bandPass);
     }
 }
 

@@ -134,7 +134,7 @@ TEST (SideChainFilters, FrequenciesAtOrAboveHalfTheRateGiveStableDesigns)
         {
             SCOPED_TRACE (nameOf (type));
             auto& filter = filterOf (engine, type, 0);
-            const auto* c = filter.coefficients->getRawCoefficients();
+            const auto c = filter.getCoefficients();
 
             for (size_t i = 0; i < 5; ++i)
                 EXPECT_TRUE (std::isfinite (c[i]));
@@ -149,13 +149,9 @@ TEST (SideChainFilters, FrequenciesAtOrAboveHalfTheRateGiveStableDesigns)
     }
 }
 
-TEST (SideChainFilters, AreSecondOrderFromConstructionAndRebuildWithoutAllocating)
+TEST (SideChainFilters, HaveTheirStandInsFromConstructionAndRebuildWithoutAllocating)
 {
     CompressorEngine engine;
-
-    for (auto* pair : { &engine.highPassFilters, &engine.bandPassFilters, &engine.lowPassFilters })
-        for (auto& filter : *pair)
-            EXPECT_EQ (filter.coefficients->getFilterOrder(), 2u);
 
     // The stand-ins for 48 kHz: channel 0 a high-pass at 15 Hz with Q 0.5, channel 1 a first-order
     // high-pass at 20 Hz.
@@ -172,13 +168,16 @@ TEST (SideChainFilters, AreSecondOrderFromConstructionAndRebuildWithoutAllocatin
         EXPECT_EQ (allocations.count(), 0u);
     }
 
-    for (auto* pair : { &engine.highPassFilters, &engine.bandPassFilters, &engine.lowPassFilters })
-        for (auto& filter : *pair)
+    // Both channels of every type take the new frequency, second order.
+    for (auto type : { highPass, bandPass, lowPass })
+        for (size_t channel : { 0u, 1u })
         {
-            EXPECT_EQ (filter.coefficients->getFilterOrder(), 2u);
-            AllocationCounter::Scope allocations;
-            filter.processSample (1.0f);
-            EXPECT_EQ (allocations.count(), 0u);
+            SCOPED_TRACE (testing::Message() << nameOf (type) << ", channel " << channel);
+            const auto c = filterOf (engine, type, channel).getCoefficients();
+            EXPECT_NE (c[2], 0.0f);
+            EXPECT_NE (c[4], 0.0f);
+            const double expected = expectedGain (type, 48000.0, 300.0, qOf (type), 300.0);
+            EXPECT_NEAR (measureGain (filterOf (engine, type, channel), 48000.0, 300.0), expected, 0.01 * expected);
         }
 }
 
@@ -196,4 +195,34 @@ TEST (SideChainFilters, StatesLeftNaNAreClearedAfterAnActiveBlockWhileTheFilterI
 
     for (auto& filter : *engine.activeFilters)
         EXPECT_EQ (filter.processSample (0.0f), 0.0f);
+}
+
+TEST (SideChainFilters, ComputeWhatTheFrameworksFilterComputesBitForBit)
+{
+    // The key filter is our own inline section; the stored sessions' results were made with the
+    // framework's filter, so both must agree exactly for every design, including first order.
+    const CompressorEngine::FilterDesign designs[] = {
+        CompressorEngine::makeFilterDesign (0, 44100.0, 15.0f, 0.5f),
+        CompressorEngine::makeFilterDesign (1, 48000.0, 1000.0f, 1.0f),
+        CompressorEngine::makeFilterDesign (2, 96000.0, 19000.0f, 0.5f),
+        CompressorEngine::makeFilterDesign (2, 22050.0, 20000.0f, 0.5f),
+        [] { const auto d = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (48000.0, 20.0f);
+             return CompressorEngine::FilterDesign { d[0], d[1], 0.0f, d[2], d[3], 0.0f }; }(),
+    };
+
+    juce::Random random (7);
+
+    for (const auto& design : designs)
+    {
+        Filter ours;
+        ours.setCoefficients (design);
+        juce::dsp::IIR::Filter<float> theirs (new juce::dsp::IIR::Coefficients<float> (design));
+
+        for (int i = 0; i < 4096; ++i)
+        {
+            // Level steps of 60 dB, so that small states and large ones both occur.
+            const float x = (random.nextFloat() * 2.0f - 1.0f) * ((i / 512) % 2 == 0 ? 1.0f : 0.001f);
+            ASSERT_EQ (ours.processSample (x), theirs.processSample (x)) << "sample " << i;
+        }
+    }
 }
