@@ -30,6 +30,17 @@ namespace
     {
         return (filterOn ? filters[(size_t) channel].processSample (key) : key) * dg;
     }
+
+    /** The end of a channel's sample in the member routines: its lines take the input sample x
+        and the key k (filtered, times dg), and move on. */
+    void keepLinesRunning (CompressorEngine& e, int channel, float x, float k) noexcept
+    {
+        auto& la = e.lookAhead[(size_t) channel];
+        const auto w = (size_t) la.writeIndex;
+        la.audioDelay[w] = x;
+        la.keyDelay[w] = keyForDelay (*e.activeFilters, e.routineFlags.filterOn, channel, k, e.detectorGainRamp.current);
+        la.advance();
+    }
 }
 
 //==============================================================================
@@ -839,9 +850,7 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
                 handOverMeterPoint (c, { input, std::abs (out), gOut * wt + dr });
             }
 
-            la.audioDelay[w] = x;
-            la.keyDelay[w] = keyForDelay (*activeFilters, routineFlags.filterOn, c, k, detectorGainRamp.current);
-            la.advance();
+            keepLinesRunning (*this, c, x, k);
 
             if (gainsDeferred)
                 gains[ci] = nextGains[ci];
@@ -849,14 +858,24 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
     }
 }
 
+namespace
+{
+    /** The linked left/right detector level: each channel's level at its look-ahead slot, and
+        the largest of them in linkedPeak. */
+    void takeLinkedLeftRightPeak (CompressorEngine& e) noexcept
+    {
+        for (int c = 0; c < e.processedChannels; ++c)
+        {
+            const auto& la = e.lookAhead[(size_t) c];
+            e.levels[(size_t) c] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]);
+            e.linkedPeak = std::max (e.levels[(size_t) c], e.linkedPeak);
+        }
+    }
+}
+
 void CompressorEngine::computeLinkedGainLeftRightLookAhead (juce::AudioBuffer<float>&, int)
 {
-    for (int c = 0; c < processedChannels; ++c)
-    {
-        const auto& la = lookAhead[(size_t) c];
-        levels[(size_t) c] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]);
-        linkedPeak = std::max (levels[(size_t) c], linkedPeak);
-    }
+    takeLinkedLeftRightPeak (*this);
 
     // The balance exponents act on the due gain, after the ring.
     const float g = dspCurve.computeGain (linkedPeak, 0);
@@ -866,12 +885,7 @@ void CompressorEngine::computeLinkedGainLeftRightLookAhead (juce::AudioBuffer<fl
 
 void CompressorEngine::computeLinkedGainLeftRightLookAheadFeedback (juce::AudioBuffer<float>&, int)
 {
-    for (int c = 0; c < processedChannels; ++c)
-    {
-        const auto& la = lookAhead[(size_t) c];
-        levels[(size_t) c] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]);
-        linkedPeak = std::max (levels[(size_t) c], linkedPeak);
-    }
+    takeLinkedLeftRightPeak (*this);
 
     const float g = dspCurve.computeGain ((gains[0] * linkedPeak) * makeupRamp.current, 0);
     *gainSlots[0] = g;
@@ -894,7 +908,6 @@ void CompressorEngine::processLeftRightLookAheadAudition (juce::AudioBuffer<floa
         if (rampsRunning)
             advanceParameterRamps();
 
-        const float dg = detectorGainRamp.current;
         const float meterGain = wetDryRamp.dry + wetDryRamp.wet;
 
         for (int c = 0; c < processedChannels; ++c)
@@ -913,9 +926,7 @@ void CompressorEngine::processLeftRightLookAheadAudition (juce::AudioBuffer<floa
                 handOverMeterPoint (c, { 0.0f, std::abs (out), meterGain });
 
             // The audio line keeps running, so leaving audition never replays old audio.
-            la.audioDelay[w] = x;
-            la.keyDelay[w] = dg * (routineFlags.filterOn ? (*activeFilters)[(size_t) c].processSample (k) : k);
-            la.advance();
+            keepLinesRunning (*this, c, x, k);
         }
     }
 }
@@ -1004,7 +1015,6 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
         {
             const auto ci = (size_t) c;
             auto& la = lookAhead[ci];
-            const auto w = (size_t) la.writeIndex;
 
             const float x = buffer.getSample (c, i);
             const float k = keyBuffer->getSample (c % keyChannels, i);
@@ -1029,9 +1039,7 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
                 handOverMeterPoint (c, { input, std::abs ((wet * wt + component * dr) * ms), wt * gc + dr });
             }
 
-            la.audioDelay[w] = x;
-            la.keyDelay[w] = keyForDelay (*activeFilters, routineFlags.filterOn, c, k, detectorGainRamp.current);
-            la.advance();
+            keepLinesRunning (*this, c, x, k);
 
             if (gainsDeferred)
                 gains[ci] = nextGains[ci];
@@ -1039,69 +1047,63 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
     }
 }
 
+namespace
+{
+    /** The linked mid/side detection's first half: the mid and side sums of the audio leaving
+        now, and the larger of the two half-scaled key levels at the look-ahead slots in
+        linkedPeak. */
+    void takeLinkedMidSidePeak (CompressorEngine& e) noexcept
+    {
+        auto& left = e.lookAhead[0];
+        auto& right = e.lookAhead[1];
+        const float dL = left.audioDelay[(size_t) left.writeIndex];
+        const float dR = e.processedChannels > 1 ? right.audioDelay[(size_t) right.writeIndex] : 0.0f;
+
+        e.midSample = dL + dR;
+        e.sideSample = dL - dR;
+
+        const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
+        const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
+        const float lm = std::abs (kL + kR) * 0.5f;
+        const float ls = std::abs (kL - kR) * 0.5f;
+        e.linkedPeak = std::max (lm, ls);
+    }
+
+    /** Its second half, once the gain is set: the mid and side halved, and the levels the
+        meters show (the key that belongs to the audio leaving now). */
+    void finishLinkedMidSide (CompressorEngine& e) noexcept
+    {
+        e.linkedPeak = 0.0f;
+        e.midSample *= 0.5f;
+        e.sideSample *= 0.5f;
+
+        if (e.routineFlags.metersOn)
+        {
+            const float kd0 = e.lookAhead[0].keyDelay[(size_t) e.lookAhead[0].writeIndex];
+            const float kd1 = e.lookAhead[1].keyDelay[(size_t) e.lookAhead[1].writeIndex];
+            e.levels[0] = std::abs (kd1 + kd0) * 0.5f;
+            e.levels[1] = std::abs (kd0 - kd1) * 0.5f;
+        }
+    }
+}
+
 void CompressorEngine::computeLinkedGainMidSideLookAhead (juce::AudioBuffer<float>&, int)
 {
-    auto& left = lookAhead[0];
-    auto& right = lookAhead[1];
-    const float dL = left.audioDelay[(size_t) left.writeIndex];
-    const float dR = processedChannels > 1 ? right.audioDelay[(size_t) right.writeIndex] : 0.0f;
-
-    midSample = dL + dR;
-    sideSample = dL - dR;
-
-    const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
-    const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
-    const float lm = std::abs (kL + kR) * 0.5f;
-    const float ls = std::abs (kL - kR) * 0.5f;
-    linkedPeak = std::max (lm, ls);
+    takeLinkedMidSidePeak (*this);
 
     const float g = dspCurve.computeGain (linkedPeak, 0);
     gains[0] = gains[1] = g;
-    linkedPeak = 0.0f;
-
-    midSample *= 0.5f;
-    sideSample *= 0.5f;
-
-    if (routineFlags.metersOn)
-    {
-        const float kd0 = left.keyDelay[(size_t) left.writeIndex];
-        const float kd1 = right.keyDelay[(size_t) right.writeIndex];
-        levels[0] = std::abs (kd1 + kd0) * 0.5f;
-        levels[1] = std::abs (kd0 - kd1) * 0.5f;
-    }
+    finishLinkedMidSide (*this);
 }
 
 void CompressorEngine::computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<float>&, int)
 {
-    auto& left = lookAhead[0];
-    auto& right = lookAhead[1];
-    const float dL = left.audioDelay[(size_t) left.writeIndex];
-    const float dR = processedChannels > 1 ? right.audioDelay[(size_t) right.writeIndex] : 0.0f;
-
-    midSample = dL + dR;
-    sideSample = dL - dR;
-
-    const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
-    const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
-    const float lm = std::abs (kL + kR) * 0.5f;
-    const float ls = std::abs (kL - kR) * 0.5f;
-    linkedPeak = std::max (lm, ls);
+    takeLinkedMidSidePeak (*this);
 
     const float g = dspCurve.computeGain ((linkedPeak * gains[0]) * makeupRamp.current, 0);
     *gainSlots[0] = g;
     *gainSlots[1] = g;
-    linkedPeak = 0.0f;
-
-    midSample *= 0.5f;
-    sideSample *= 0.5f;
-
-    if (routineFlags.metersOn)
-    {
-        const float kd0 = left.keyDelay[(size_t) left.writeIndex];
-        const float kd1 = right.keyDelay[(size_t) right.writeIndex];
-        levels[0] = std::abs (kd1 + kd0) * 0.5f;
-        levels[1] = std::abs (kd0 - kd1) * 0.5f;
-    }
+    finishLinkedMidSide (*this);
 }
 
 void CompressorEngine::processMidSideLookAheadAudition (juce::AudioBuffer<float>& buffer)
@@ -1121,7 +1123,6 @@ void CompressorEngine::processMidSideLookAheadAudition (juce::AudioBuffer<float>
         if (rampsRunning)
             advanceParameterRamps();
 
-        const float dg = detectorGainRamp.current;
         const float meterGain = wetDryRamp.dry + wetDryRamp.wet;
         const float u0 = routineFlags.linked ? 1.0f : keyWeights[0];
         const float u1 = routineFlags.linked ? 1.0f : keyWeights[1];
@@ -1133,9 +1134,6 @@ void CompressorEngine::processMidSideLookAheadAudition (juce::AudioBuffer<float>
 
         for (int c = 0; c < processedChannels; ++c)
         {
-            auto& la = lookAhead[(size_t) c];
-            const auto w = (size_t) la.writeIndex;
-
             const float x = buffer.getSample (c, i);
             const float k = keyBuffer->getSample (c % keyChannels, i);
             const float s = c == 0 ? 1.0f : -1.0f;
@@ -1146,9 +1144,7 @@ void CompressorEngine::processMidSideLookAheadAudition (juce::AudioBuffer<float>
                 handOverMeterPoint (c, { 0.0f, std::abs (c == 0 ? midSample : sideSample), meterGain });
 
             // The audio line keeps running, so leaving audition never replays old audio.
-            la.audioDelay[w] = x;
-            la.keyDelay[w] = dg * (routineFlags.filterOn ? (*activeFilters)[(size_t) c].processSample (k) : k);
-            la.advance();
+            keepLinesRunning (*this, c, x, k);
         }
     }
 }
