@@ -80,6 +80,40 @@ inline MeterPoint midSideMeterPoint (const RampValues& v, int c, float wetMid, f
     return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * gain + v.dr };
 }
 
+/** The audition's mid and side of the first `channels` keys (keyOf (k), scaled by hd, half the
+    detector gain), each key level stored in levels[k]; the weights apply where the channels are
+    not linked and there are two. */
+template <typename KeyOf>
+inline void auditionMidSide (int channels, KeyOf&& keyOf, float hd, bool linked, const std::array<float, 2>& weights,
+                             std::array<float, 2>& levels, float& mid, float& side) noexcept
+{
+    mid = 0.0f;
+    side = 0.0f;
+
+    #pragma GCC unroll 2
+    for (int k = 0; k < channels; ++k)
+    {
+        const float level = keyOf (k) * hd;
+        levels[(size_t) k] = level;
+        mid += level;
+
+        if (k == 0)
+        {
+            side += level;
+        }
+        else
+        {
+            side -= level;
+
+            if (! linked)
+            {
+                mid *= weights[0];
+                side *= weights[1];
+            }
+        }
+    }
+}
+
 /** The wet mid or side: the halved sum times its gain, makeup and the audio input gain. */
 inline float wetOf (float halfSum, float gain, float mk, float a) noexcept
 {
@@ -501,32 +535,8 @@ void runMidSideAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     for (int i = 0; i < numSamples; ++i)
     {
         const auto& v = ramps.next();
-        const float hd = v.dg * 0.5f;
-        float mid = 0.0f;
-        float side = 0.0f;
-
-        #pragma GCC unroll 2
-        for (int k = 0; k < channels; ++k)
-        {
-            const float level = key (k, i) * hd;
-            s.levels[(size_t) k] = level;
-            mid += level;
-
-            if (k == 0)
-            {
-                side += level;
-            }
-            else
-            {
-                side -= level;
-
-                if (! linked)
-                {
-                    mid *= v.keyWeights[0];
-                    side *= v.keyWeights[1];
-                }
-            }
-        }
+        float mid, side;
+        auditionMidSide (channels, [&key, i] (int k) { return key (k, i); }, v.dg * 0.5f, linked, v.keyWeights, s.levels, mid, side);
 
         s.midSample = mid;
         s.sideSample = side;
@@ -1052,31 +1062,9 @@ void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
         if (rampsRunning)
             advanceParameterRamps();
 
-        const float hd = detectorGainRamp.current * 0.5f;
-        float mid = 0.0f;
-        float side = 0.0f;
-
-        for (int k = 0; k < processedChannels; ++k)
-        {
-            const float v = keySampleOfChannel (k, i) * hd;
-            levels[(size_t) k] = v;
-            mid += v;
-
-            if (k == 0)
-            {
-                side += v;
-            }
-            else
-            {
-                side -= v;
-
-                if (! routineFlags.linked)
-                {
-                    mid *= keyWeights[0];
-                    side *= keyWeights[1];
-                }
-            }
-        }
+        float mid, side;
+        auditionMidSide (processedChannels, [this, i] (int k) { return keySampleOfChannel (k, i); }, detectorGainRamp.current * 0.5f,
+                         routineFlags.linked, keyWeights, levels, mid, side);
 
         midSample = mid;
         sideSample = side;
