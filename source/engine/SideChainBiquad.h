@@ -41,6 +41,39 @@ public:
         return output;
     }
 
+    /** processSample over `count` samples, with the state in registers (stores to `out` could
+        otherwise alias it and force a reload per sample). */
+    void processSamples (const float* in, float* out, int count) noexcept
+    {
+        auto local = *this;
+
+        for (int i = 0; i < count; ++i)
+            out[i] = local.processSample (in[i]);
+
+        s1 = local.s1;
+        s2 = local.s2;
+    }
+
+    /** processSamples for two channels side by side, so that one chain runs while the other waits. */
+    static void processSamples (SideChainBiquad& first, SideChainBiquad& second,
+                                const float* inFirst, const float* inSecond,
+                                float* outFirst, float* outSecond, int count) noexcept
+    {
+        auto a = first;
+        auto b = second;
+
+        for (int i = 0; i < count; ++i)
+        {
+            outFirst[i] = a.processSample (inFirst[i]);
+            outSecond[i] = b.processSample (inSecond[i]);
+        }
+
+        first.s1 = a.s1;
+        first.s2 = a.s2;
+        second.s1 = b.s1;
+        second.s2 = b.s2;
+    }
+
     void reset() noexcept { s1 = s2 = 0.0f; }
 
     /** States at most 1e-8 in magnitude, and NaN, become 0, so the filter never runs on

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
+#include <algorithm>
 
 #include "engine/CompressorEngine.h"
 #include "support/AllocationCounter.h"
@@ -211,18 +213,43 @@ TEST (SideChainFilters, ComputeWhatTheFrameworksFilterComputesBitForBit)
     };
 
     juce::Random random (7);
+    constexpr int length = 4096;
+    std::vector<float> input (length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        // Level steps of 60 dB, so that small states and large ones both occur.
+        input[(size_t) i] = (random.nextFloat() * 2.0f - 1.0f) * ((i / 512) % 2 == 0 ? 1.0f : 0.001f);
+    }
 
     for (const auto& design : designs)
     {
-        Filter ours;
-        ours.setCoefficients (design);
         juce::dsp::IIR::Filter<float> theirs (new juce::dsp::IIR::Coefficients<float> (design));
+        std::vector<float> expected (length);
+        for (int i = 0; i < length; ++i)
+            expected[(size_t) i] = theirs.processSample (input[(size_t) i]);
 
-        for (int i = 0; i < 4096; ++i)
+        // Sample by sample, in runs of one channel, and in runs of two channels side by side.
+        Filter single, run, first, second;
+        for (auto* f : { &single, &run, &first, &second })
+            f->setCoefficients (design);
+
+        std::vector<float> runOut (length), firstOut (length), secondOut (length);
+        for (int start = 0; start < length; start += 61)
         {
-            // Level steps of 60 dB, so that small states and large ones both occur.
-            const float x = (random.nextFloat() * 2.0f - 1.0f) * ((i / 512) % 2 == 0 ? 1.0f : 0.001f);
-            ASSERT_EQ (ours.processSample (x), theirs.processSample (x)) << "sample " << i;
+            const int count = std::min (61, length - start);
+            run.processSamples (input.data() + start, runOut.data() + start, count);
+            Filter::processSamples (first, second, input.data() + start, input.data() + start,
+                                    firstOut.data() + start, secondOut.data() + start, count);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto at = (size_t) i;
+            ASSERT_EQ (single.processSample (input[at]), expected[at]) << "sample " << i;
+            ASSERT_EQ (runOut[at], expected[at]) << "sample " << i;
+            ASSERT_EQ (firstOut[at], expected[at]) << "sample " << i;
+            ASSERT_EQ (secondOut[at], expected[at]) << "sample " << i;
         }
     }
 }
