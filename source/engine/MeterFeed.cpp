@@ -78,14 +78,26 @@ MeterFrameFifo::MeterFrameFifo (int k)
 
 void MeterFrameFifo::push (const MeterPoint* points, int count, int frameLength) noexcept
 {
+    push (points, points, count, frameLength);
+}
+
+void MeterFrameFifo::push (const MeterPoint* first, const MeterPoint* second, int count, int frameLength) noexcept
+{
     while (count > 0)
     {
-        // The point that takes the counter above frameLength closes the frame (after a change of
-        // the length, the next point does).
+        // The sample that takes the counter above frameLength closes the frame (after a change of
+        // the length, the next sample does).
         const int run = std::min (count, std::max (1, frameLength - frameCounter + 1));
-        foldMeterRun (filling, points, run);
+
+        // A frame keeps largest and smallest values: the channels' runs fold one after the other.
+        foldMeterRun (filling, first, run);
+
+        if (second != first)
+            foldMeterRun (filling, second, run);
+
         frameCounter += run;
-        points += run;
+        first += run;
+        second += run;
         count -= run;
 
         if (frameCounter > frameLength)

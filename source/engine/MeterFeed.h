@@ -66,6 +66,11 @@ public:
         line, as it runs once per run of points and keeps its callers' per-sample code small. */
     void push (const MeterPoint* points, int count, int frameLength) noexcept;
 
+    /** push for `count` samples of two channels at once, as if each sample's two points were
+        first folded into one (the level history's point): the same frames, without the per-sample
+        fold. `second` may be `first` (one channel). */
+    void push (const MeterPoint* first, const MeterPoint* second, int count, int frameLength) noexcept;
+
     //==============================================================================
     // Reader side (one thread at a time, normally the message thread)
 

@@ -70,6 +70,13 @@ struct ParameterRamp
         return true;
     }
 
+    /** The value the next advance will give (the present one once the run has landed). Audio thread. */
+    float upcoming() const noexcept
+    {
+        const float next = current + step;
+        return remainingSteps - 1 <= 0 || passesEndTest (endTest, next, endValue) ? endValue : next;
+    }
+
     /** One sample of the run; clears `flag` when the run lands. Audio thread. */
     void advance (bool& flag) noexcept
     {

@@ -147,7 +147,11 @@ void CompressorEngine::advanceParameterRamps() noexcept
         // By value: the curve's steps then start from the register, not from a reload of the
         // value just stored (which the compiler would widen into a load the store cannot feed).
         const float threshold = thresholdRamp.current;
-        dspCurve.rampThreshold (threshold);
+
+        if (thresholdRamp.active)
+            dspCurve.rampThreshold (threshold, thresholdRamp.upcoming());
+        else
+            dspCurve.rampThreshold (threshold);
     }
 
     if (lookAheadRampActive)

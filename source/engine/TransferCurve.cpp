@@ -67,6 +67,7 @@ void TransferCurve::updateRampTerms() noexcept
     rampKneeA = -1.0f / w;
     rampOneMinusSlope = 1.0 - (double) slope;
     rampLineSlopeFinite = std::isfinite (lineLogSlope) && std::isfinite (lineLogSlopeLo);
+    preparedTerms.valid = false;
 }
 
 void TransferCurve::updateRatio() noexcept

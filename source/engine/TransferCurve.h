@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 /** The compressor's static characteristic on the normalised 96 dB level scale (LevelScale.h):
     below the knee y = n (gain 1), above it y = T + (n - T) / r, joined by a parabola centred on the
@@ -40,7 +42,20 @@ struct TransferCurve
     /** Owner thread, once per sample while the threshold ramps: stores the threshold and recomputes
         the derived fields as applyPendingSettings does, with the same results. Only the terms that
         depend on the threshold are computed afresh; the ratio and knee terms are the ones derived
-        last, unless a setting was stored meanwhile. */
+        last, unless a setting was stored meanwhile.
+
+        `upcoming` is the threshold the ramp's next step will bring: its powers are computed now,
+        ahead of the samples whose gains wait for them, and taken over when that step comes (an
+        exact match of the value only). */
+    void rampThreshold (float normalisedThreshold, float upcoming) noexcept
+    {
+        rampThreshold (normalisedThreshold);
+
+        if (rampTermsCurrent)
+            preparedTerms = thresholdTermsOf (upcoming);
+    }
+
+    /** rampThreshold for a step without a known next one. */
     void rampThreshold (float normalisedThreshold) noexcept
     {
         threshold.store (normalisedThreshold, std::memory_order_relaxed);
@@ -156,20 +171,57 @@ private:
     /** The terms the threshold ramp keeps, from the ratio and knee terms just derived. */
     void updateRampTerms() noexcept;
 
+    /** The terms of a threshold that take a power or a rounding through double precision. */
+    struct ThresholdTerms
+    {
+        std::uint32_t thresholdBits = 0;
+        float kneeLowLevel = 0.0f, kneeHighLevel = 0.0f, lineLogOffset = 0.0f;
+        bool valid = false;
+    };
+
+    static std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    }
+
+    ThresholdTerms thresholdTermsOf (float t) const noexcept
+    {
+        ThresholdTerms terms;
+        terms.thresholdBits = bitsOf (t);
+        terms.lineLogOffset = (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) (ratioTerm * t)));
+
+        if (rampHardKnee)
+        {
+            terms.kneeLowLevel = terms.kneeHighLevel = fromNormalisedLevel (t);
+        }
+        else
+        {
+            terms.kneeLowLevel = fromNormalisedLevel (t - rampKneeHalfWidth);
+            terms.kneeHighLevel = fromNormalisedLevel (t + rampKneeHalfWidth);
+        }
+
+        terms.valid = true;
+        return terms;
+    }
+
     /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee terms
         unchanged: the same operations on the same values, so the same fields bit for bit. */
     void deriveFromThreshold (float t) noexcept
     {
+        const ThresholdTerms terms = preparedTerms.valid && preparedTerms.thresholdBits == bitsOf (t) ? preparedTerms
+                                                                                                      : thresholdTermsOf (t);
         hardKneeThreshold = t;
         intercept = ratioTerm * t;
-
-        lineLogOffset = (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) intercept));
+        lineLogOffset = terms.lineLogOffset;
         lineFolded = rampLineSlopeFinite && std::isfinite (lineLogOffset);
+        kneeLowLevel = terms.kneeLowLevel;
+        kneeHighLevel = terms.kneeHighLevel;
 
         if (rampHardKnee)
         {
             kneeStartIn = kneeStartOut = kneeEndIn = kneeEndOut = t;
-            kneeLowLevel = kneeHighLevel = fromNormalisedLevel (t);
             return;
         }
 
@@ -194,9 +246,6 @@ private:
             kneeB = vertexN * 2.0f / w;
             kneeC = vertexY - vertexN * vertexN / w;
         }
-
-        kneeLowLevel = fromNormalisedLevel (kneeStartIn);
-        kneeHighLevel = fromNormalisedLevel (kneeEndIn);
     }
 
     /** 96 / 20 log2 (10): the line's logarithmic terms per unit of the normalised scale. */
@@ -215,6 +264,8 @@ private:
     float rampVertexNOffset = 0.0f;
     float rampVertexYOffset = 0.0f;
     float rampKneeA = 0.0f;
+    /** The terms of the ramp's next threshold, computed one step ahead (see rampThreshold). */
+    ThresholdTerms preparedTerms;
 
     void updateLineFold() noexcept;
 

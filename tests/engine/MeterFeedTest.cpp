@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -115,34 +116,51 @@ TEST (MeterFeed, PointsPushedInRunsCloseTheFramesOfPointsPushedOneByOne)
     for (const auto& lengths : { std::vector<int> { 5 }, std::vector<int> { 37 }, std::vector<int> { 800 }, std::vector<int> { 40, 9, 300 } })
     {
         SCOPED_TRACE (lengths.front());
-        MeterFrameFifo runs (128), single (128);
-        std::vector<MeterPoint> points;
+        // The second pair takes two channels' runs against their points folded sample by sample.
+        MeterFrameFifo runs (128), single (128), channelRuns (128), folded (128);
+        std::vector<MeterPoint> points, others;
 
         for (const int frameLength : lengths)
             for (int pushed = 0; pushed < 2000;)
             {
                 points.clear();
+                others.clear();
 
                 for (int i = runLength (random); i > 0; --i)
+                {
                     points.push_back (randomPoint());
+                    others.push_back (randomPoint());
+                }
 
-                runs.push (points.data(), (int) points.size(), frameLength);
+                const int count = (int) points.size();
+                runs.push (points.data(), count, frameLength);
+                channelRuns.push (points.data(), others.data(), count, frameLength);
 
-                for (const auto& p : points)
-                    single.push (p, frameLength);
+                for (int i = 0; i < count; ++i)
+                {
+                    single.push (points[(size_t) i], frameLength);
 
-                pushed += (int) points.size();
+                    MeterPoint both;
+                    foldMeterPoint (both, points[(size_t) i]);
+                    foldMeterPoint (both, others[(size_t) i]);
+                    folded.push (both, frameLength);
+                }
+
+                pushed += count;
             }
 
-        ASSERT_EQ (runs.getPendingFrames(), single.getPendingFrames());
-        ASSERT_GT (runs.getPendingFrames(), 0);
-
-        while (single.getPendingFrames() > 0)
+        for (auto [actualFifo, expectedFifo] : { std::pair { &runs, &single }, std::pair { &channelRuns, &folded } })
         {
-            const auto expected = single.takeFrame(), actual = runs.takeFrame();
-            ASSERT_EQ (actual.input, expected.input);
-            ASSERT_EQ (actual.output, expected.output);
-            ASSERT_EQ (actual.gain, expected.gain);
+            ASSERT_EQ (actualFifo->getPendingFrames(), expectedFifo->getPendingFrames());
+            ASSERT_GT (actualFifo->getPendingFrames(), 0);
+
+            while (expectedFifo->getPendingFrames() > 0)
+            {
+                const auto expected = expectedFifo->takeFrame(), actual = actualFifo->takeFrame();
+                ASSERT_EQ (actual.input, expected.input);
+                ASSERT_EQ (actual.output, expected.output);
+                ASSERT_EQ (actual.gain, expected.gain);
+            }
         }
     }
 }

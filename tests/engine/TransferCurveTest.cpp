@@ -288,9 +288,10 @@ TEST (TransferCurve, RampedThresholdGivesTheCurveOfThatThreshold)
     expectSameGains (ramped, expected);
 }
 
-// The threshold ramp derives only the threshold's terms; every field must still be the one a full
-// derivation gives for the same settings, step by step, including the infinite ratio that the
-// first step replaces by 1 (the next step then derives ratio 1) and thresholds below 0.001.
+// The threshold ramp derives only the threshold's terms, its powers one step ahead; every field
+// must still be the one a full derivation gives for the same settings, step by step, including
+// the infinite ratio that the first step replaces by 1 (the next step then derives ratio 1) and
+// thresholds below 0.001.
 TEST (TransferCurve, EachRampStepDerivesTheFieldsOfAFullUpdate)
 {
     const auto fieldsOf = [] (const TransferCurve& c)
@@ -317,10 +318,18 @@ TEST (TransferCurve, EachRampStepDerivesTheFieldsOfAFullUpdate)
                 const int steps = 97;
                 const float from = normalisedThreshold (fromDb), to = normalisedThreshold (toDb);
 
+                const auto thresholdAt = [&] (int i) { return from + (to - from) * (float) i / (float) steps; };
+
                 for (int i = 1; i <= steps; ++i)
                 {
-                    const float t = from + (to - from) * (float) i / (float) steps;
-                    ramped.rampThreshold (t);
+                    // Mostly told the next step's threshold ahead, sometimes a wrong one, as a restart would.
+                    const float t = thresholdAt (i);
+
+                    if (i % 7 == 3)
+                        ramped.rampThreshold (t);
+                    else
+                        ramped.rampThreshold (t, i % 11 == 5 ? thresholdAt (i + 1) + 0.01f : thresholdAt (i + 1));
+
                     full.setThreshold (t);
                     full.applyPendingSettings();
 
