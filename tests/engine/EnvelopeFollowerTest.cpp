@@ -453,4 +453,33 @@ TEST (EnvelopeFollower, NoStepThrowsTheStatePastItsInput)
                         }
                     }
 }
+
+//==============================================================================
+// The release steps of the block routines take 10^x with the integer of its reduction guessed
+// from the previous call; a wrong guess must never show in the result.
+TEST (EnvelopeFollower, GuessedPowersOfTenAreThePowersOfTenBitForBit)
+{
+    std::mt19937 random (17);
+    std::uniform_real_distribution<float> steps (-0.02f, 0.02f);
+    std::uniform_real_distribution<float> jumps (-40.0f, 40.0f);
+    follower::PowerOfTenGuess guessed;
+    float x = 0.0f;
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        // Mostly small moves, as a release's state makes them, now and then a jump (out of the
+        // fast range too), and the special values.
+        x = i % 1000 == 0 ? jumps (random) : x + steps (random);
+        const float special[] = { 0.0f, -0.0f, nan, inf, -inf, 37.5f, -37.5f, 38.0f, 0.150515f };
+        const float argument = i % 5000 == 1 ? special[(size_t) (i / 5000) % std::size (special)] : x;
+
+        const float expected = powerOfTen (argument);
+        const float actual = guessed (argument);
+
+        if (std::isnan (expected))
+            ASSERT_TRUE (std::isnan (actual)) << argument;
+        else
+            ASSERT_EQ (actual, expected) << "10^" << argument;
+    }
+}
 } // namespace

@@ -276,6 +276,38 @@ TEST (RoutineKernels, FollowerStepsAreTheFollowersStepsBitForBit)
             }
 }
 
+// A release step that is not one of the follower's own runs through the follower's pointer.
+TEST (RoutineKernels, FollowerStepsRunAReleaseStepOfTheirOwnThroughTheFollower)
+{
+    static int calls = 0;
+    calls = 0;
+
+    EnvelopeFollower follower;
+    follower.attackCoef = 0.5f;
+    follower.programDependent = true;
+    follower.gainReleaseStep = [] (EnvelopeFollower& f, const float& input, const int& channel) noexcept
+    {
+        ++calls;
+        f.gainState[channel] = input;
+    };
+
+    {
+        routines::FollowerSteps steps (follower);
+        float values[] = { 0.2f, 0.9f, 0.4f, 0.95f };
+        float* const one[1] = { values };
+        steps.follow<1, true> (one, 4);
+
+        // An attack (halfway to 0.2), a release to 0.9, an attack halfway to 0.4, a release.
+        EXPECT_FLOAT_EQ (values[0], 0.6f);
+        EXPECT_FLOAT_EQ (values[1], 0.9f);
+        EXPECT_FLOAT_EQ (values[2], 0.65f);
+        EXPECT_FLOAT_EQ (values[3], 0.95f);
+    }
+
+    EXPECT_EQ (calls, 2);
+    EXPECT_FLOAT_EQ (follower.gainState[0], 0.95f);
+}
+
 //==============================================================================
 namespace
 {
