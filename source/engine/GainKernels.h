@@ -11,8 +11,9 @@
  #include <emmintrin.h>
 #endif
 
-// Inlines everything a function calls: for the filters' per-sample steps in the key loops, and
-// for the curve's gain on the chain from one sample's gain to the next in the feedback modes.
+// Inlines everything a function calls: for the filters' per-sample steps in the key loops, and in
+// the block routines for the curve's gain and the follower's steps, so that the chain from one
+// sample's gain to the next (feedback detection) keeps its values in registers.
 #if defined(__GNUC__)
  #define QORWREN_FLATTEN __attribute__ ((flatten))
 #else
