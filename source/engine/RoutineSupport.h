@@ -116,13 +116,10 @@ public:
             return;
         }
 
-        for (int j = 0; j < count; ++j)
-        {
-            into[0][j] = filters[0].processSample (first[j]);
-
-            if constexpr (keyCount > 1)
-                into[1][j] = filters[1].processSample (second[j]);
-        }
+        if constexpr (keyCount > 1)
+            Engine::Filter::processSamples (filters[0], filters[1], first, second, into[0], into[1], count);
+        else
+            filters[0].processSamples (first, into[0], count);
     }
 
     /** The unfiltered sample, for the key lines of the look-ahead modes (they filter it later). */
