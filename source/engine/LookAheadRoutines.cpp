@@ -299,53 +299,55 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
             detectBatch<detection, channels, false> (e, s, gainOf, v, lines, count, b);
             key.read<channels> (start, count, b.keys);
 
+            // The detection's curve inputs and gains are done with: they keep the audio and the
+            // key that leave the lines, for the meters.
+            auto& leaving = b.detection.curveInput;
+            auto& leavingKey = b.detection.gain;
+
+            for (int c = 0; c < channels; ++c)
+            {
+                float* const samples = audio[c] + start;
+                const float* const gOut = b.due[c];
+                const float* const keys = b.keys[c];
+                auto& la = *lines[c];
+
+                for (int done = 0; done < count;)
+                {
+                    const int run = std::min (count - done, la.size() - w[c]);
+                    float* const audioLine = la.audioDelay.data() + w[c];
+                    float* const keyLine = la.keyDelay.data() + w[c];
+
+                    for (int k = 0; k < run; ++k)
+                    {
+                        const float d = audioLine[k];
+                        const float x = samples[done + k];
+                        leaving[c][done + k] = d;
+                        leavingKey[c][done + k] = keyLine[k];
+                        samples[done + k] = leftRightOut (v, gOut[done + k], d);
+                        audioLine[k] = x;
+                        keyLine[k] = keys[done + k] * v.dg;
+                    }
+
+                    done += run;
+                    w[c] = w[c] + run == la.size() ? 0 : w[c] + run;
+                }
+
+                s.levels[(size_t) c] = b.detection.level[c][count - 1];
+            }
+
             if (meters.isOn())
             {
                 for (int j = 0; j < count; ++j)
                 {
                     for (int c = 0; c < channels; ++c)
                     {
-                        const auto slot = (size_t) w[c];
-                        float* const samples = audio[c] + start;
-                        const float d = lines[c]->audioDelay[slot];
-                        const float out = leftRightOut (v, b.due[c][j], d);
-                        const float x = samples[j];
-                        samples[j] = out;
-                        meterPoint (c, v, slot, b.due[c][j], d, out);
-                        storeInLines (*lines[c], slot, x, b.keys[c][j], v);
-                        w[c] = w[c] + 1 == lines[c]->size() ? 0 : w[c] + 1;
+                        // The key that belongs to the audio leaving now.
+                        const auto ci = (size_t) c;
+                        const float level = std::abs (leavingKey[c][j]);
+                        s.levels[ci] = linked ? level : level * v.keyWeights[ci];
+                        const float input = showKey ? std::abs (s.levels[ci]) : std::abs (leaving[c][j] * v.a);
+                        meters.push (c, { input, std::abs (audio[c][start + j]), b.due[c][j] * v.wt + v.dr });
                     }
-                }
-            }
-            else
-            {
-                for (int c = 0; c < channels; ++c)
-                {
-                    float* const samples = audio[c] + start;
-                    const float* const gOut = b.due[c];
-                    const float* const keys = b.keys[c];
-                    auto& la = *lines[c];
-
-                    for (int done = 0; done < count;)
-                    {
-                        const int run = std::min (count - done, la.size() - w[c]);
-                        float* const audioLine = la.audioDelay.data() + w[c];
-                        float* const keyLine = la.keyDelay.data() + w[c];
-
-                        for (int k = 0; k < run; ++k)
-                        {
-                            const float d = audioLine[k];
-                            const float x = samples[done + k];
-                            samples[done + k] = leftRightOut (v, gOut[done + k], d);
-                            audioLine[k] = x;
-                            keyLine[k] = keys[done + k] * v.dg;
-                        }
-
-                        done += run;
-                        w[c] = w[c] + run == la.size() ? 0 : w[c] + run;
-                    }
-
-                    s.levels[(size_t) c] = b.detection.level[c][count - 1];
                 }
             }
         }
