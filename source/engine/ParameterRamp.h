@@ -70,11 +70,27 @@ struct ParameterRamp
         return true;
     }
 
-    /** The value the next advance will give (the present one once the run has landed). Audio thread. */
-    float upcoming() const noexcept
+    /** The values the next advances will give, up to `maximum` of them and the run's end
+        (none once it has landed); returns how many were written. Audio thread. */
+    int upcomingValues (float* into, int maximum) const noexcept
     {
-        const float next = current + step;
-        return remainingSteps - 1 <= 0 || passesEndTest (endTest, next, endValue) ? endValue : next;
+        float value = current;
+        int remaining = remainingSteps;
+
+        for (int i = 0; i < maximum; ++i)
+        {
+            value += step;
+
+            if (--remaining <= 0 || passesEndTest (endTest, value, endValue))
+            {
+                into[i] = endValue;
+                return i + 1;
+            }
+
+            into[i] = value;
+        }
+
+        return maximum;
     }
 
     /** One sample of the run; clears `flag` when the run lands. Audio thread. */

@@ -148,10 +148,16 @@ void CompressorEngine::advanceParameterRamps() noexcept
         // value just stored (which the compiler would widen into a load the store cannot feed).
         const float threshold = thresholdRamp.current;
 
-        if (thresholdRamp.active)
-            dspCurve.rampThreshold (threshold, thresholdRamp.upcoming());
-        else
-            dspCurve.rampThreshold (threshold);
+        // The curve's powers for this and the coming steps, computed together.
+        if (dspCurve.wantsThresholdRun())
+        {
+            float coming[TransferCurve::thresholdRunLength];
+            coming[0] = threshold;
+            const int count = thresholdRamp.active ? thresholdRamp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
+            dspCurve.prepareThresholdRun (coming, 1 + count);
+        }
+
+        dspCurve.rampThreshold (threshold);
     }
 
     if (lookAheadRampActive)

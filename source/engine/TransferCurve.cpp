@@ -1,5 +1,6 @@
 #include "engine/TransferCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -67,7 +68,69 @@ void TransferCurve::updateRampTerms() noexcept
     rampKneeA = -1.0f / w;
     rampOneMinusSlope = 1.0 - (double) slope;
     rampLineSlopeFinite = std::isfinite (lineLogSlope) && std::isfinite (lineLogSlopeLo);
-    preparedTerms.valid = false;
+    thresholdRun.next = thresholdRun.count = 0;
+}
+
+// Written for the vectoriser (as the static gains of the routines are): the run's powers are
+// independent of each other.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+ #define QORWREN_VECTORISE
+#endif
+
+namespace
+{
+/** fromNormalisedLevel of `count` values: fastmath::pow10's steps on every value without its
+    range check, then the values outside its range once more through fromNormalisedLevel itself. */
+QORWREN_VECTORISE void levelsOf (const float* normalised, float* levels, int count) noexcept
+{
+    using namespace fastmath::detail;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = (1.0f - normalised[i]) * -96.0f / 20.0f;
+        const float shifted = x * log2of10 + roundingShift;
+        // Unsigned, so that the values replaced below cannot overflow.
+        const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
+        const float kf = shifted - roundingShift;
+        const float r = (x - kf * log10of2Hi) - kf * log10of2Lo;
+        levels[i] = pow10Polynomial (r) * floatOf ((k + 127u) << 23);
+    }
+
+    for (int i = 0; i < count; ++i)
+        if (! (std::fabs ((1.0f - normalised[i]) * -96.0f / 20.0f) <= 37.5f))
+            levels[i] = fromNormalisedLevel (normalised[i]);
+}
+} // namespace
+
+void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noexcept
+{
+    if (! wantsThresholdRun())
+        return;
+
+    auto& run = thresholdRun;
+    count = std::clamp (count, 0, thresholdRunLength);
+    float kneeStarts[thresholdRunLength], kneeEnds[thresholdRunLength];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float t = thresholds[i];
+        run.thresholdBits[i] = bitsOf (t);
+        run.lineLogOffset[i] = lineLogOffsetOf (t);
+        kneeStarts[i] = rampHardKnee ? t : t - rampKneeHalfWidth;
+        kneeEnds[i] = t + rampKneeHalfWidth;
+    }
+
+    levelsOf (kneeStarts, run.kneeLowLevel, count);
+
+    if (rampHardKnee)
+        std::copy (run.kneeLowLevel, run.kneeLowLevel + count, run.kneeHighLevel);
+    else
+        levelsOf (kneeEnds, run.kneeHighLevel, count);
+
+    run.next = 0;
+    run.count = count;
 }
 
 void TransferCurve::updateRatio() noexcept

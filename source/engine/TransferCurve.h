@@ -39,23 +39,23 @@ struct TransferCurve
         updateThresholdAndKnee. */
     void applyPendingSettings() noexcept;
 
+    /** The most thresholds prepareThresholdRun takes at once. */
+    static constexpr int thresholdRunLength = 64;
+
+    /** Owner thread, while the threshold ramps: the thresholds of the ramp's coming steps, in
+        order (the present step's first; at most thresholdRunLength). Their powers are computed
+        together, several in one vector register, and rampThreshold takes them over step by step
+        (for an exact match of the value only). Does nothing unless wantsThresholdRun. */
+    void prepareThresholdRun (const float* thresholds, int count) noexcept;
+
+    /** True while rampThreshold would compute its powers alone: the prepared run is used up, or a
+        derivation from the settings made it void. Owner thread. */
+    bool wantsThresholdRun() const noexcept { return rampTermsCurrent && thresholdRun.next >= thresholdRun.count; }
+
     /** Owner thread, once per sample while the threshold ramps: stores the threshold and recomputes
         the derived fields as applyPendingSettings does, with the same results. Only the terms that
-        depend on the threshold are computed afresh; the ratio and knee terms are the ones derived
-        last, unless a setting was stored meanwhile.
-
-        `upcoming` is the threshold the ramp's next step will bring: its powers are computed now,
-        ahead of the samples whose gains wait for them, and taken over when that step comes (an
-        exact match of the value only). */
-    void rampThreshold (float normalisedThreshold, float upcoming) noexcept
-    {
-        rampThreshold (normalisedThreshold);
-
-        if (rampTermsCurrent)
-            preparedTerms = thresholdTermsOf (upcoming);
-    }
-
-    /** rampThreshold for a step without a known next one. */
+        depend on the threshold are computed afresh (or taken from the prepared run); the ratio and
+        knee terms are the ones derived last, unless a setting was stored meanwhile. */
     void rampThreshold (float normalisedThreshold) noexcept
     {
         threshold.store (normalisedThreshold, std::memory_order_relaxed);
@@ -171,14 +171,6 @@ private:
     /** The terms the threshold ramp keeps, from the ratio and knee terms just derived. */
     void updateRampTerms() noexcept;
 
-    /** The terms of a threshold that take a power or a rounding through double precision. */
-    struct ThresholdTerms
-    {
-        std::uint32_t thresholdBits = 0;
-        float kneeLowLevel = 0.0f, kneeHighLevel = 0.0f, lineLogOffset = 0.0f;
-        bool valid = false;
-    };
-
     static std::uint32_t bitsOf (float x) noexcept
     {
         std::uint32_t b;
@@ -186,38 +178,37 @@ private:
         return b;
     }
 
-    ThresholdTerms thresholdTermsOf (float t) const noexcept
+    /** lineLogOffset for a threshold t, as updateLineFold computes it. */
+    float lineLogOffsetOf (float t) const noexcept
     {
-        ThresholdTerms terms;
-        terms.thresholdBits = bitsOf (t);
-        terms.lineLogOffset = (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) (ratioTerm * t)));
-
-        if (rampHardKnee)
-        {
-            terms.kneeLowLevel = terms.kneeHighLevel = fromNormalisedLevel (t);
-        }
-        else
-        {
-            terms.kneeLowLevel = fromNormalisedLevel (t - rampKneeHalfWidth);
-            terms.kneeHighLevel = fromNormalisedLevel (t + rampKneeHalfWidth);
-        }
-
-        terms.valid = true;
-        return terms;
+        return (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) (ratioTerm * t)));
     }
 
     /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee terms
         unchanged: the same operations on the same values, so the same fields bit for bit. */
     void deriveFromThreshold (float t) noexcept
     {
-        const ThresholdTerms terms = preparedTerms.valid && preparedTerms.thresholdBits == bitsOf (t) ? preparedTerms
-                                                                                                      : thresholdTermsOf (t);
+        auto& run = thresholdRun;
+
+        if (run.next < run.count && run.thresholdBits[run.next] == bitsOf (t))
+        {
+            lineLogOffset = run.lineLogOffset[run.next];
+            kneeLowLevel = run.kneeLowLevel[run.next];
+            kneeHighLevel = run.kneeHighLevel[run.next];
+            ++run.next;
+        }
+        else
+        {
+            // Not the step the run was prepared for (a restart): a new run is due.
+            run.next = run.count = 0;
+            lineLogOffset = lineLogOffsetOf (t);
+            kneeLowLevel = fromNormalisedLevel (rampHardKnee ? t : t - rampKneeHalfWidth);
+            kneeHighLevel = rampHardKnee ? kneeLowLevel : fromNormalisedLevel (t + rampKneeHalfWidth);
+        }
+
         hardKneeThreshold = t;
         intercept = ratioTerm * t;
-        lineLogOffset = terms.lineLogOffset;
         lineFolded = rampLineSlopeFinite && std::isfinite (lineLogOffset);
-        kneeLowLevel = terms.kneeLowLevel;
-        kneeHighLevel = terms.kneeHighLevel;
 
         if (rampHardKnee)
         {
@@ -264,8 +255,17 @@ private:
     float rampVertexNOffset = 0.0f;
     float rampVertexYOffset = 0.0f;
     float rampKneeA = 0.0f;
-    /** The terms of the ramp's next threshold, computed one step ahead (see rampThreshold). */
-    ThresholdTerms preparedTerms;
+    /** The powers and line offsets of the ramp's coming thresholds (see prepareThresholdRun). */
+    struct ThresholdRun
+    {
+        std::uint32_t thresholdBits[thresholdRunLength] {};
+        float kneeLowLevel[thresholdRunLength] {};
+        float kneeHighLevel[thresholdRunLength] {};
+        float lineLogOffset[thresholdRunLength] {};
+        int next = 0, count = 0;
+    };
+
+    ThresholdRun thresholdRun;
 
     void updateLineFold() noexcept;
 

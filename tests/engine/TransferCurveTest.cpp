@@ -288,7 +288,7 @@ TEST (TransferCurve, RampedThresholdGivesTheCurveOfThatThreshold)
     expectSameGains (ramped, expected);
 }
 
-// The threshold ramp derives only the threshold's terms, its powers one step ahead; every field
+// The threshold ramp derives only the threshold's terms, its powers in runs ahead; every field
 // must still be the one a full derivation gives for the same settings, step by step, including
 // the infinite ratio that the first step replaces by 1 (the next step then derives ratio 1) and
 // thresholds below 0.001.
@@ -308,7 +308,7 @@ TEST (TransferCurve, EachRampStepDerivesTheFieldsOfAFullUpdate)
 
     for (const float ratio : { 4.0f, 1.0f, 10000.0f, -10.0f, -0.1f, infinity })
         for (const float knee : { 0.0f, 0.0009f, 0.5f, 1.92f })
-            for (const auto& [fromDb, toDb] : { std::pair { -6.0f, -40.0f }, std::pair { -90.0f, -96.5f }, std::pair { -96.5f, -60.0f } })
+            for (const auto& [fromDb, toDb] : { std::pair { -6.0f, -40.0f }, std::pair { -90.0f, -96.5f }, std::pair { -96.5f, -60.0f }, std::pair { -20.0f, 900.0f } })
             {
                 SCOPED_TRACE (::testing::Message() << "ratio " << ratio << ", knee " << knee << ", " << fromDb << " to " << toDb << " dB");
                 TransferCurve ramped, full;
@@ -322,13 +322,25 @@ TEST (TransferCurve, EachRampStepDerivesTheFieldsOfAFullUpdate)
 
                 for (int i = 1; i <= steps; ++i)
                 {
-                    // Mostly told the next step's threshold ahead, sometimes a wrong one, as a restart would.
                     const float t = thresholdAt (i);
 
-                    if (i % 7 == 3)
-                        ramped.rampThreshold (t);
-                    else
-                        ramped.rampThreshold (t, i % 11 == 5 ? thresholdAt (i + 1) + 0.01f : thresholdAt (i + 1));
+                    // Runs of the coming thresholds, long and short, some with a step the ramp
+                    // does not take (as after a restart).
+                    if (ramped.wantsThresholdRun())
+                    {
+                        float coming[TransferCurve::thresholdRunLength];
+                        const int count = std::min (steps - i + 1, i % 3 == 0 ? 10 : TransferCurve::thresholdRunLength);
+
+                        for (int k = 0; k < count; ++k)
+                            coming[k] = thresholdAt (i + k);
+
+                        if (i % 2 == 0 && count > 4)
+                            coming[4] += 0.01f;
+
+                        ramped.prepareThresholdRun (coming, count);
+                    }
+
+                    ramped.rampThreshold (t);
 
                     full.setThreshold (t);
                     full.applyPendingSettings();
