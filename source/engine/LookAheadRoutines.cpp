@@ -260,7 +260,7 @@ int unwrappedRun (LookAheadChannel* const (&lines)[2], const int (&w)[2], int wa
 
 //==============================================================================
 template <Detection detection, int channels, bool batched>
-void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+QORWREN_FLATTEN void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
@@ -418,7 +418,7 @@ void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcep
 
 //==============================================================================
 template <Detection detection, int channels, bool batched>
-void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+QORWREN_FLATTEN void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
     constexpr bool linked = isLinked (detection);
     constexpr bool feedback = isFeedback (detection);
