@@ -94,6 +94,22 @@ void CompressorEngine::startParameterRamps (const float& blockSize) noexcept
         rebuildSideChainFilters();
 }
 
+namespace
+{
+/** The curve's powers for the ramp's present and coming steps, computed together. Kept out of
+    the per-sample step, which then needs no room for the run on its stack. */
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+void prepareThresholdRun (const ParameterRamp& ramp, TransferCurve& curve) noexcept
+{
+    float coming[TransferCurve::thresholdRunLength];
+    coming[0] = ramp.current;
+    const int count = ramp.active ? ramp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
+    curve.prepareThresholdRun (coming, 1 + count);
+}
+} // namespace
+
 void CompressorEngine::advanceParameterRamps() noexcept
 {
     if (transitionRunning)
@@ -148,14 +164,8 @@ void CompressorEngine::advanceParameterRamps() noexcept
         // value just stored (which the compiler would widen into a load the store cannot feed).
         const float threshold = thresholdRamp.current;
 
-        // The curve's powers for this and the coming steps, computed together.
         if (dspCurve.wantsThresholdRun())
-        {
-            float coming[TransferCurve::thresholdRunLength];
-            coming[0] = threshold;
-            const int count = thresholdRamp.active ? thresholdRamp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
-            dspCurve.prepareThresholdRun (coming, 1 + count);
-        }
+            prepareThresholdRun (thresholdRamp, dspCurve);
 
         dspCurve.rampThreshold (threshold);
     }

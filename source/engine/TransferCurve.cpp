@@ -133,6 +133,15 @@ void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noe
     run.count = count;
 }
 
+void TransferCurve::deriveThresholdTermsAlone (float t) noexcept
+{
+    // Not the step the run was prepared for (a restart): a new run is due.
+    thresholdRun.next = thresholdRun.count = 0;
+    lineLogOffset = lineLogOffsetOf (t);
+    kneeLowLevel = fromNormalisedLevel (rampHardKnee ? t : t - rampKneeHalfWidth);
+    kneeHighLevel = rampHardKnee ? kneeLowLevel : fromNormalisedLevel (t + rampKneeHalfWidth);
+}
+
 void TransferCurve::updateRatio() noexcept
 {
     const float r = ratio.load (std::memory_order_relaxed);

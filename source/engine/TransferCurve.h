@@ -184,6 +184,9 @@ private:
         return (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) (ratioTerm * t)));
     }
 
+    /** The knee levels and the line offset of t without a prepared run (out of line: rare). */
+    void deriveThresholdTermsAlone (float t) noexcept;
+
     /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee terms
         unchanged: the same operations on the same values, so the same fields bit for bit. */
     void deriveFromThreshold (float t) noexcept
@@ -199,11 +202,7 @@ private:
         }
         else
         {
-            // Not the step the run was prepared for (a restart): a new run is due.
-            run.next = run.count = 0;
-            lineLogOffset = lineLogOffsetOf (t);
-            kneeLowLevel = fromNormalisedLevel (rampHardKnee ? t : t - rampKneeHalfWidth);
-            kneeHighLevel = rampHardKnee ? kneeLowLevel : fromNormalisedLevel (t + rampKneeHalfWidth);
+            deriveThresholdTermsAlone (t);
         }
 
         hardKneeThreshold = t;
