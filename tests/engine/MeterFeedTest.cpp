@@ -385,6 +385,12 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
                 ++historyCount;
             }
 
+            // A real producer closes a frame every few hundred samples; one that closes a frame
+            // every few nanoseconds laps every copy the reader makes, and the FIFO refuses lapped
+            // copies by design, so that nothing would be left to check.
+            if (meterCount % frameLength == 0)
+                std::this_thread::yield();
+
             // Wrap the levels well inside the float's exact integers.
             if (meterCount == frameLength * 100000)
                 meterCount = 0;
@@ -398,8 +404,10 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
     FakeMeterReader::Tally tally;
     double now = 0.0;
 
-    // Readers come and go for as long as the audio thread pushes (with a cap, should it stall).
-    for (int readers = 0; readers < 200000 && ! audioDone.load(); ++readers)
+    // Readers come and go for as long as the audio thread pushes. The cap only ends a stalled
+    // producer: a loaded machine can leave the audio thread unscheduled for a long while, and a
+    // cap that is reached before it pushed would leave nothing to check.
+    for (long readers = 0; readers < 1000000000L && ! audioDone.load(); ++readers)
     {
         FakeMeterReader meters (feed, now);
 
