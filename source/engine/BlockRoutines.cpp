@@ -121,10 +121,11 @@ inline float wetOf (float halfSum, float gain, float mk, float a) noexcept
 }
 
 //==============================================================================
-/** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp runs): the curve's
-    static gains of a batch of samples are taken before the samples are processed one by one; the
-    curve does not change within the block then, and the static gain is a function of its input
-    alone, so every result is the one of the plain per-sample order. */
+/** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp but the
+    threshold's runs): the curve's static gains of a batch of samples are taken before the samples
+    are processed one by one; the static gain is a function of its input and of the curve of its
+    sample alone (the threshold's steps change nothing else), so every result is the one of the
+    plain per-sample order. */
 template <Detection detection, int channels, bool batched>
 QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
@@ -154,7 +155,7 @@ QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) 
 
         if constexpr (batched)
         {
-            const auto& v = ramps.next(); // no ramp runs: the values of the whole block
+            const auto& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
 
             // The keys of the batch first (the filters' chains side by side), into `gain`, which
             // takes the gains only further on.
@@ -191,13 +192,14 @@ QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) 
                 }
             }
 
-            batch.takeGains<linked ? 1 : channels> (gainOf, count);
+            batch.takeGains<linked ? 1 : channels> (gainOf, count, e);
         }
 
         for (int j = 0; j < count; ++j)
         {
             const int i = start + j;
-            const auto& v = ramps.next();
+            // Batched, the threshold's steps were taken with the gains.
+            const auto& v = batched ? ramps.current() : ramps.next();
 
             if constexpr (linked)
             {
@@ -329,7 +331,7 @@ QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) no
 
         if constexpr (batched)
         {
-            const auto& v = ramps.next(); // no ramp runs: the values of the whole block
+            const auto& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
 
             // The keys of the batch first (the filters' chains side by side), into `gain`, which
             // takes the gains only further on.
@@ -362,13 +364,14 @@ QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) no
                 }
             }
 
-            batch.takeGains<linked ? 1 : 2> (gainOf, count);
+            batch.takeGains<linked ? 1 : 2> (gainOf, count, e);
         }
 
         for (int j = 0; j < count; ++j)
         {
             const int i = start + j;
-            const auto& v = ramps.next();
+            // Batched, the threshold's steps were taken with the gains.
+            const auto& v = batched ? ramps.current() : ramps.next();
 
             // The unhalved input sums.
             float mid = 0.0f, side = 0.0f;

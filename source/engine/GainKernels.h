@@ -322,6 +322,13 @@ struct CurveLine
         be compiled as a branch around the float steps (a loop of these is vectorised). */
     float gainOf (float level, int& full) const noexcept
     {
+        return gainOf (level, kneeLow, kneeHigh, floor, slopeHi, slopeLo, offset, slope, folded, full);
+    }
+
+    /** gainOf with the curve's terms given (those of one sample while the threshold ramps). */
+    static float gainOf (float level, float kneeLow, float kneeHigh, float floor, float slopeHi, float slopeLo,
+                         float offset, float slope, int folded, int& full) noexcept
+    {
         using namespace fastmath::detail;
 
         const int inKnee = (level > kneeLow) & (level < kneeHigh);
@@ -353,6 +360,56 @@ struct CurveLine
     int folded;
 };
 
+/** The terms getGain reads, sample by sample over a batch while the threshold ramps: each as the
+    sample's ramp step left it. */
+struct CurveSteps
+{
+    static constexpr int length = 64;
+
+    float kneeLow[length], kneeHigh[length], slopeHi[length], slopeLo[length], offset[length], slope[length];
+    int folded[length];
+    float kneeA[length], kneeB[length], kneeC[length], lineSlope[length], intercept[length];
+    int count = 0;
+
+    void record (const TransferCurve& c, int j) noexcept
+    {
+        kneeLow[j] = c.kneeLowLevel;
+        kneeHigh[j] = c.kneeHighLevel;
+        slopeHi[j] = c.lineLogSlopeHi;
+        slopeLo[j] = c.lineLogSlopeLo;
+        offset[j] = c.lineLogOffset;
+        slope[j] = c.lineLogSlope;
+        folded[j] = c.lineFolded ? 1 : 0;
+        kneeA[j] = c.kneeA;
+        kneeB[j] = c.kneeB;
+        kneeC[j] = c.kneeC;
+        lineSlope[j] = c.slope;
+        intercept[j] = c.intercept;
+    }
+
+    /** Sample j's terms back in the curve, for getGain itself. */
+    void install (TransferCurve& c, int j) const noexcept
+    {
+        c.kneeLowLevel = kneeLow[j];
+        c.kneeHighLevel = kneeHigh[j];
+        c.lineLogSlopeHi = slopeHi[j];
+        c.lineLogSlopeLo = slopeLo[j];
+        c.lineLogOffset = offset[j];
+        c.lineLogSlope = slope[j];
+        c.lineFolded = folded[j] != 0;
+        c.kneeA = kneeA[j];
+        c.kneeB = kneeB[j];
+        c.kneeC = kneeC[j];
+        c.slope = lineSlope[j];
+        c.intercept = intercept[j];
+    }
+};
+
+/** staticGains with the terms of each level's own sample (`steps`, count at most steps.count):
+    getGain as the curve was at that sample. The curve's terms are those of the last step again
+    when it returns. */
+void staticGainsRamped (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
+
 /** curve.getGain (levels[i]) for `count` levels, bit for bit: the levels below the knee and those
     above it, where the gain is one power of two of the level's logarithm, in a loop the compiler
     vectorises; the other levels (in the knee, below the level floor, not positive normal floats)
@@ -365,6 +422,8 @@ namespace detail
         staticGains takes the latter where the processor has it (hasAvx2). For the tests. */
     void staticGainsWide (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
     void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
+    void staticGainsRampedWide (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
+    void staticGainsRampedAvx2 (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
     extern const bool hasAvx2;
 } // namespace detail
 
@@ -388,16 +447,22 @@ public:
 
 
     /** The gains of `count` levels of each of `detectors` channels at once, for a curve that
-        does not change meanwhile: `levels` become the curve's inputs (the followed levels when
+        does not change meanwhile or, with `steps`, one whose terms of each sample are given: `levels` become the curve's inputs (the followed levels when
         the level is followed first) and `gains` the gains. */
     template <int detectors>
-    void gainsOf (float* const (&levels)[(std::size_t) detectors], float* const (&gains)[(std::size_t) detectors], int count) noexcept
+    void gainsOf (float* const (&levels)[(std::size_t) detectors], float* const (&gains)[(std::size_t) detectors], int count,
+                  const CurveSteps* steps = nullptr) noexcept
     {
         if (levelFirst)
             follower.follow<detectors, false> (levels, count);
 
         for (int d = 0; d < detectors; ++d)
-            staticGains (curve, levels[d], gains[d], count);
+        {
+            if (steps != nullptr)
+                staticGainsRamped (curve, *steps, levels[d], gains[d], count);
+            else
+                staticGains (curve, levels[d], gains[d], count);
+        }
 
         if (! levelFirst)
             follower.follow<detectors, true> (gains, count);

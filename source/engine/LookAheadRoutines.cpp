@@ -200,7 +200,7 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
 
     if constexpr (! feedback)
     {
-        d.takeGains<detectors> (gainOf, count);
+        d.takeGains<detectors> (gainOf, count, e);
 
         for (int c = 0; c < channels; ++c)
             std::copy (d.gain[linked ? 0 : c], d.gain[linked ? 0 : c] + count, b.ringGain[c]);
@@ -288,7 +288,7 @@ QORWREN_FLATTEN void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>&
 
     if constexpr (batched)
     {
-        const RampValues& v = ramps.current(); // no ramp runs: the values of the whole block
+        const RampValues& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
         LookAheadBatch b;
 
         for (int start = 0; start < numSamples; start += batchLength)
@@ -460,7 +460,7 @@ QORWREN_FLATTEN void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& b
 
     if constexpr (batched)
     {
-        const RampValues& v = ramps.current(); // no ramp runs: the values of the whole block
+        const RampValues& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
         LookAheadBatch b;
 
         for (int start = 0; start < numSamples; start += batchLength)
@@ -659,11 +659,12 @@ bool lookAheadDetection (const Engine& e, bool midSide, Detection& detection) no
     return true;
 }
 
-/** Whether the key lines' levels of a block's batches can be read ahead: no ramp runs, and the
-    look-ahead slots of a batch are never written within it. */
-bool lookAheadBatches (const Engine& e, int channels) noexcept
+/** Whether the key lines' levels of a block's batches can be read ahead: no ramp runs (or, where
+    `thresholdSteps` is true, the threshold's alone: a feed-forward detection that takes its gains
+    after the sample's ramp step), and the look-ahead slots of a batch are never written within it. */
+bool lookAheadBatches (const Engine& e, int channels, bool thresholdSteps) noexcept
 {
-    if (e.rampsRunning)
+    if (e.rampsRunning && ! (thresholdSteps && thresholdRampsAlone (e)))
         return false;
 
     for (int c = 0; c < channels; ++c)
@@ -681,7 +682,7 @@ struct LeftRightLookAhead
     {
         static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
-            if (lookAheadBatches (e, channels))
+            if (lookAheadBatches (e, channels, ! isFeedback (detection)))
                 runLeftRightLookAhead<detection, channels, true> (e, buffer);
             else
                 runLeftRightLookAhead<detection, channels, false> (e, buffer);
@@ -697,8 +698,9 @@ struct MidSideLookAhead
     {
         static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
+            // The linked mid/side step takes its gain before the sample's ramp step.
             if constexpr (channels == 2)
-                if (lookAheadBatches (e, 2))
+                if (lookAheadBatches (e, 2, ! isFeedback (detection) && ! isLinked (detection)))
                     return runMidSideLookAhead<detection, 2, true> (e, buffer);
 
             runMidSideLookAhead<detection, channels, false> (e, buffer);

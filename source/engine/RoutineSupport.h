@@ -291,6 +291,15 @@ enum class Detection
 constexpr bool isLinked (Detection d) { return d == Detection::linked || d == Detection::linkedFeedback; }
 constexpr bool isFeedback (Detection d) { return d == Detection::perChannelFeedback || d == Detection::linkedFeedback; }
 
+/** True while the threshold's is the only ramp that runs (no on/off transition either): its
+    steps change nothing but the curve's terms, so a batch can take all its steps first. */
+inline bool thresholdRampsAlone (const Engine& e) noexcept
+{
+    return e.thresholdRamp.active && ! e.transitionRunning
+           && ! (e.audioInputGainRamp.active || e.detectorGainRamp.active || e.makeupRamp.active || e.masterRamp.active
+                 || e.balanceRamp.active || e.wetDryRamp.active || e.lookAheadRampActive);
+}
+
 /** Per batch: the detector level of each detector channel, the curve's input made of it and the
     gain. */
 struct Batch
@@ -298,22 +307,43 @@ struct Batch
     float level[2][batchLength];
     float curveInput[2][batchLength];
     float gain[2][batchLength];
+    CurveSteps curveSteps;
 
-    /** The gains of the curve inputs (the levels, as gainsOf takes them) of `detectors` channels. */
+    /** The gains of the curve inputs (the levels, as gainsOf takes them) of `detectors` channels.
+        While the threshold ramps (alone, see thresholdRampsAlone) the batch's ramp steps are taken
+        here, each sample's gain with the curve of its own step; the samples then take no step. */
     template <int detectors>
-    void takeGains (GainComputer& gainOf, int count) noexcept
+    void takeGains (GainComputer& gainOf, int count, Engine& e) noexcept
     {
+        const CurveSteps* steps = nullptr;
+
+        if (e.rampsRunning)
+        {
+            static_assert (CurveSteps::length >= batchLength);
+
+            for (int j = 0; j < count; ++j)
+            {
+                if (e.rampsRunning)
+                    e.advanceParameterRamps();
+
+                curveSteps.record (e.dspCurve, j);
+            }
+
+            curveSteps.count = count;
+            steps = &curveSteps;
+        }
+
         if constexpr (detectors == 1)
         {
             float* const inputs[1] = { curveInput[0] };
             float* const gains[1] = { gain[0] };
-            gainOf.gainsOf<1> (inputs, gains, count);
+            gainOf.gainsOf<1> (inputs, gains, count, steps);
         }
         else
         {
             float* const inputs[2] = { curveInput[0], curveInput[1] };
             float* const gains[2] = { gain[0], gain[1] };
-            gainOf.gainsOf<2> (inputs, gains, count);
+            gainOf.gainsOf<2> (inputs, gains, count, steps);
         }
     }
 };
@@ -330,10 +360,11 @@ bool forChannelCount (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
-/** Feed-forward detection takes its static gains in batches while no ramp runs. */
+/** Feed-forward detection takes its static gains in batches while no ramp runs, or while the
+    threshold's runs alone. */
 template <Detection detection>
 bool runsBatched (const Engine& e) noexcept
 {
-    return ! isFeedback (detection) && ! e.rampsRunning;
+    return ! isFeedback (detection) && (! e.rampsRunning || thresholdRampsAlone (e));
 }
 } // namespace routines

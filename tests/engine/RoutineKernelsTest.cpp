@@ -140,6 +140,60 @@ TEST (RoutineKernels, StaticGainsOfManyLevelsAreTheCurvesGainsBitForBit)
     }
 }
 
+// While the threshold ramps, each level takes the curve of its own sample's step.
+TEST (RoutineKernels, RampedStaticGainsAreTheGainsOfEachStepsCurveBitForBit)
+{
+    for (float knee : { 0.0f, 0.4f, 1.92f })
+    {
+        SCOPED_TRACE (testing::Message() << "knee " << knee);
+
+        TransferCurve curve;
+        curve.setThreshold (0.75f);
+        curve.setRatio (4.0f);
+        curve.setKnee (knee);
+        curve.applyPendingSettings();
+
+        // Levels of every kind; each batch's steps move the threshold down to near 0 and back.
+        const auto levels = testLevels (curve);
+        const int count = routines::CurveSteps::length;
+        int step = 0;
+
+        for (size_t start = 0; start + (size_t) count <= levels.size(); start += (size_t) count)
+        {
+            routines::CurveSteps steps;
+            float expected[routines::CurveSteps::length];
+
+            for (int j = 0; j < count; ++j, ++step)
+            {
+                const float t = 0.0005f + std::fabs (0.8f - 0.004f * (float) (step % 400));
+                curve.rampThreshold (t);
+                steps.record (curve, j);
+                expected[j] = curve.getGain (levels[start + (size_t) j]);
+            }
+
+            steps.count = count;
+            const float lastOffset = curve.lineLogOffset, lastKneeB = curve.kneeB;
+
+            for (bool avx2 : { false, true })
+            {
+                if (avx2 && ! routines::detail::hasAvx2)
+                    continue;
+
+                float gains[routines::CurveSteps::length];
+                (avx2 ? routines::detail::staticGainsRampedAvx2 : routines::detail::staticGainsRampedWide) (curve, steps, levels.data() + start, gains, count);
+
+                for (int j = 0; j < count; ++j)
+                    ASSERT_TRUE (sameBits (gains[j], expected[j])) << (avx2 ? "AVX2" : "baseline") << ", level " << levels[start + (size_t) j]
+                                                                   << " at step " << j << ": " << gains[j] << " vs " << expected[j];
+
+                // The curve is the one of the last step again.
+                EXPECT_TRUE (sameBits (curve.lineLogOffset, lastOffset));
+                EXPECT_TRUE (sameBits (curve.kneeB, lastKneeB));
+            }
+        }
+    }
+}
+
 TEST (RoutineKernels, FollowerStepsAreTheFollowersStepsBitForBit)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -315,6 +369,9 @@ struct EngineCase
 {
     const char* name;
     bool filter, meters, levelFollower, automation, sideChain, mono, autoRelease = false;
+    /** Blocks of three lengths in turn, so that a threshold ramp (two of its first block's
+        lengths) ends within a block, off the batches' bounds. */
+    bool varyingBlocks = false;
 };
 
 /** One processor of a case, in a mode, fed `blocks` blocks of the same seeded noise. */
@@ -354,11 +411,13 @@ struct KernelRun
     {
         std::mt19937 random (31);
         std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        auto buffer = fixture.makeBuffer (480);
         std::vector<float> result;
 
         for (int b = 0; b < blocks; ++b)
         {
+            const int lengths[] = { 100, 480, 333 };
+            auto buffer = fixture.makeBuffer (c.varyingBlocks ? lengths[b % 3] : 480);
+
             // Levels that step across the threshold, and a threshold that moves now and then.
             const float level = 0.02f + 0.3f * (float) ((b * 7) % 5);
 
@@ -415,6 +474,8 @@ TEST (RoutineKernels, TheCompiledLoopsGiveTheSampleBySampleRoutinesResultsBitFor
         { "mono", true, true, false, false, false, true },
         { "automatic release", false, false, false, false, false, false, true },
         { "automatic release, level follower with hold", false, true, true, false, false, false, true },
+        { "moving threshold, level follower with hold", true, false, true, true, false, false },
+        { "moving threshold, blocks of varying length", false, true, false, true, true, false, false, true },
     };
 
     for (const auto& c : cases)
