@@ -34,6 +34,18 @@ namespace
             _mm_storeu_ps (ring + k, _mm_min_ps (line, _mm_loadu_ps (ring + k)));
             steps = _mm_add_ps (steps, four);
         }
+
+        // Taking the smaller of a slot and the same line value twice leaves it as once, so the
+        // last few slots go as one overlapping group of four rather than one by one.
+        if (k < count && count >= 4)
+        {
+            k = count - 4;
+            const int step = firstStep + k;
+            const __m128 lastSteps = _mm_cvtepi32_ps (_mm_setr_epi32 (step, step + 1, step + 2, step + 3));
+            const __m128 line = _mm_add_ps (_mm_mul_ps (lastSteps, slopes), starts);
+            _mm_storeu_ps (ring + k, _mm_min_ps (line, _mm_loadu_ps (ring + k)));
+            k = count;
+        }
 #endif
 
         for (; k < count; ++k)
@@ -44,9 +56,12 @@ namespace
     }
 
     /** The first k below count whose slope is steeper upward than the line from its start to the
-        new gain at slot `target`, that is slope[k] > (gain - startGain[k]) / span; count when none. */
-    int findSteeper (const float* slope, const int* start, const float* startGain, int count,
-                     float gain, int target, int length) noexcept
+        new gain at slot `target`, that is slope[k] > (gain - startGain[k]) / span; count when none.
+        The line's slope of the entry found goes to `lineSlopeFound`: the slope the new segment
+        takes when it replaces that entry. `room` entries (at least count) may be read: entries
+        past count are read in the last group of four and their outcome discarded. */
+    int findSteeper (const float* slope, const int* start, const float* startGain, int count, int room,
+                     float gain, int target, int length, float& lineSlopeFound) noexcept
     {
         int k = 0;
 
@@ -56,24 +71,35 @@ namespace
         const __m128i ones = _mm_set1_epi32 (1);
         const __m128 gains = _mm_set1_ps (gain);
 
-        for (; k + 4 <= count; k += 4)
+        for (; k < count && k + 4 <= room; k += 4)
         {
             __m128i span = _mm_sub_epi32 (targets, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (start + k)));
             span = _mm_add_epi32 (span, _mm_and_si128 (_mm_cmplt_epi32 (span, ones), lengths));
             const __m128 lineSlope = _mm_div_ps (_mm_sub_ps (gains, _mm_loadu_ps (startGain + k)), _mm_cvtepi32_ps (span));
-            const int steeper = _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (slope + k), lineSlope));
+            const int inQueue = count - k >= 4 ? 0xf : (1 << (count - k)) - 1;
+            const int steeper = _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (slope + k), lineSlope)) & inQueue;
 
             if (steeper != 0)
-                return k + __builtin_ctz ((unsigned) steeper);
+            {
+                alignas (16) float lineSlopes[4];
+                _mm_store_ps (lineSlopes, lineSlope);
+                const int lane = __builtin_ctz ((unsigned) steeper);
+                lineSlopeFound = lineSlopes[lane];
+                return k + lane;
+            }
         }
 #endif
 
         for (; k < count; ++k)
         {
             const int span = target > start[k] ? target - start[k] : length - start[k] + target;
+            const float lineSlope = (gain - startGain[k]) / (float) span;
 
-            if (slope[k] > (gain - startGain[k]) / (float) span)
+            if (slope[k] > lineSlope)
+            {
+                lineSlopeFound = lineSlope;
                 return k;
+            }
         }
 
         return count;
@@ -224,7 +250,7 @@ bool LookAheadChannel::passesRun (SlopeBoundLevel& level, int first, float gain,
     return passes();
 }
 
-int LookAheadChannel::findFirstSteeperSegment (float gain) noexcept
+int LookAheadChannel::findFirstSteeperSegment (float gain, float& lineSlopeFound) noexcept
 {
     // Segments 1 onwards, a run of the circular queues at a time: a run whose bound the gain
     // passes holds no steeper segment; short runs that fail are searched entry by entry.
@@ -237,10 +263,11 @@ int LookAheadChannel::findFirstSteeperSegment (float gain) noexcept
         const int count = segmentCount - 1;
         const int beforeWrap = std::min (count, length - first);
         int found = findSteeper (q.slope.data() + first, q.start.data() + first, q.startGain.data() + first,
-                                 beforeWrap, gain, lookAheadIndex, length);
+                                 beforeWrap, length - first, gain, lookAheadIndex, length, lineSlopeFound);
 
         if (found == beforeWrap && count > beforeWrap)
-            found += findSteeper (q.slope.data(), q.start.data(), q.startGain.data(), count - beforeWrap, gain, lookAheadIndex, length);
+            found += findSteeper (q.slope.data(), q.start.data(), q.startGain.data(), count - beforeWrap, length, gain,
+                                  lookAheadIndex, length, lineSlopeFound);
 
         return 1 + found;
     }
@@ -273,7 +300,7 @@ int LookAheadChannel::findFirstSteeperSegment (float gain) noexcept
             if (! passesRun (shortBounds, first, gain, lookAheadPosition))
             {
                 const int found = findSteeper (q.slope.data() + first, q.start.data() + first, q.startGain.data() + first,
-                                               count, gain, lookAheadIndex, length);
+                                               count, length - first, gain, lookAheadIndex, length, lineSlopeFound);
 
                 if (found < count)
                     return h + found;
@@ -417,8 +444,10 @@ void LookAheadChannel::lower (int start, float slope, float startGain, int span)
         // Where the new line is certainly strictly below the old one (whatever the rounding of
         // either), min (min (ring, old), new) equals min (ring, new): the old line is written
         // only into the other slots. Positions count from the read slot.
-        int oldFromRead = (old.start + old.first - writeIndex) % length;
+        // old.start and writeIndex are slots and 1 <= old.first < length, so one wrap either way.
+        int oldFromRead = old.start + old.first - writeIndex;
         oldFromRead += oldFromRead < 0 ? length : 0;
+        oldFromRead -= oldFromRead >= length ? length : 0;
         int newFromRead = start - writeIndex;
         newFromRead += newFromRead < 0 ? length : 0;
 
@@ -690,13 +719,26 @@ inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcep
 
             if (segmentCount > 0 && ! (segmentQueues.slope[(std::size_t) segmentQueues.front] > slope))
             {
-                h = findFirstSteeperSegment (gain);
+                float lineSlope = 0.0f;
+                h = findFirstSteeperSegment (gain, lineSlope);
 
-                start = h < segmentCount ? segmentQueues.start[(std::size_t) queueSlot (h)]
-                                         : segmentQueues.end[(std::size_t) queueSlot (segmentCount - 1)];
+                if (h < segmentCount)
+                {
+                    // The search drew this very line (from the entry's kept start gain, which is the
+                    // ring's value there) to compare it.
+                    const auto q = (std::size_t) queueSlot (h);
+                    start = segmentQueues.start[q];
+                    startGain = segmentQueues.startGain[q];
+                    slope = lineSlope;
+                }
+                else
+                {
+                    start = segmentQueues.end[(std::size_t) queueSlot (segmentCount - 1)];
+                    startGain = gainAt (start);
+                    slope = (gain - startGain) / (float) distance (start, j);
+                }
+
                 span = distance (start, j);
-                startGain = gainAt (start);
-                slope = (gain - startGain) / (float) span;
             }
 
             // Pending ends are distinct slots between the read and the look-ahead slot, so the
