@@ -134,10 +134,13 @@ private:
     const bool filtered;
 };
 
-/** The meter hand-over of a block: each channel's point to its meter, folded over the channels
-    into the level-history point, which after the last channel goes to the history. The frame
-    length and the history flag are taken once per block, and the points reach the FIFOs in runs
-    (in their order, a run at the latest when the block ends). */
+/** The meter hand-over of a block: each channel's point to its meter, and the level history's
+    point of each sample, the channels' points folded. The frame length and the history flag are
+    taken once per block, and the points reach the FIFOs in runs (in their order, a run at the
+    latest when the block ends): the history takes both channels' runs at once, which folds them
+    as the sample's point would be. Nothing reads the engine's points during a block, so they are
+    written once per run (the run's last); the engine's history fold stays empty, as it is between
+    samples. */
 class MeterSink
 {
 public:
@@ -148,34 +151,18 @@ public:
           lastChannel (e.processedChannels - 1),
           frameLength (on ? e.meterFeed.frameLengthFor (e.sampleRate) : 1)
     {
-        historyPoints[0] = e.levelHistoryPoint;
     }
 
-    ~MeterSink()
-    {
-        const MeterPoint unfinished = historyPoints[pending];
-        flush();
-        engine.levelHistoryPoint = unfinished;
-    }
+    ~MeterSink() { flush(); }
 
     bool isOn() const noexcept { return on; }
 
     void push (int channel, const MeterPoint& point) noexcept
     {
-        engine.meterPoints[(size_t) channel] = point;
         points[channel][pending] = point;
 
-        // Folded in place: a copy of the point just folded would wait for its stores.
-        if (historyOn)
-            foldMeterPoint (historyPoints[pending], point);
-
-        if (channel == lastChannel)
-        {
-            if (++pending == runLength)
-                flush();
-
-            historyPoints[pending] = MeterPoint();
-        }
+        if (channel == lastChannel && ++pending == runLength)
+            flush();
     }
 
 private:
@@ -185,10 +172,13 @@ private:
             return;
 
         for (int c = 0; c <= lastChannel; ++c)
+        {
+            engine.meterPoints[(size_t) c] = points[c][pending - 1];
             engine.meterFeed.getMeterFifo (c).push (points[c], pending, frameLength);
+        }
 
         if (historyOn)
-            engine.meterFeed.getHistoryFifo().push (historyPoints, pending, frameLength);
+            engine.meterFeed.getHistoryFifo().push (points[0], points[lastChannel], pending, frameLength);
 
         pending = 0;
     }
@@ -200,8 +190,6 @@ private:
     const int lastChannel;
     const int frameLength;
     MeterPoint points[MeterFeed::meterChannels][runLength];
-    /** The folded points of the run's samples; the one at `pending` is being folded. */
-    MeterPoint historyPoints[runLength];
     int pending = 0;
 };
 
