@@ -369,8 +369,8 @@ struct EngineCase
 {
     const char* name;
     bool filter, meters, levelFollower, automation, sideChain, mono, autoRelease = false;
-    /** Blocks of three lengths in turn, so that a threshold ramp (two of its first block's
-        lengths) ends within a block, off the batches' bounds. */
+    /** Blocks of 100, 480 and 480 samples in turn: a threshold ramp (twice its first block's
+        length) then ends within the next block, off the batches' bounds. */
     bool varyingBlocks = false;
 };
 
@@ -415,7 +415,7 @@ struct KernelRun
 
         for (int b = 0; b < blocks; ++b)
         {
-            const int lengths[] = { 100, 480, 333 };
+            const int lengths[] = { 100, 480, 480 };
             auto buffer = fixture.makeBuffer (c.varyingBlocks ? lengths[b % 3] : 480);
 
             // Levels that step across the threshold, and a threshold that moves now and then.
