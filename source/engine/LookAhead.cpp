@@ -546,6 +546,29 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
     PendingLine line = pendingLine;
     float previous = gainAt ((j == 0 ? length : j) - 1);
 
+    // The locals written back before a falling gain takes the whole way and at the end, and
+    // taken up again after it.
+    const auto storeLocals = [&]
+    {
+        writeIndex = w;
+        lookAheadIndex = j;
+        segmentQueues.front = front;
+        segmentCount = pending;
+        readPosition = position;
+        rampedPosition = position - 1;
+        pendingLine = line;
+    };
+
+    const auto loadLocals = [&]
+    {
+        w = writeIndex;
+        j = lookAheadIndex;
+        front = segmentQueues.front;
+        pending = segmentCount;
+        position = readPosition;
+        line = pendingLine;
+    };
+
     // A run of gains that do not fall: each sample stores its gain, takes the due gain and frees
     // the read slot, and the pending line (which no written slot touches) is applied to the due
     // gains afterwards; the line's slots that are read are never written within the run as long
@@ -587,24 +610,12 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
 
         if (n == 0)
         {
-            writeIndex = w;
-            lookAheadIndex = j;
-            segmentQueues.front = front;
-            segmentCount = pending;
-            readPosition = position;
-            rampedPosition = position - 1;
-            pendingLine = line;
-
+            storeLocals();
             rampOne (gain, lookAheadSamples);
             dueGains[i] = dueGain;
             advance();
+            loadLocals();
 
-            w = writeIndex;
-            j = lookAheadIndex;
-            front = segmentQueues.front;
-            pending = segmentCount;
-            position = readPosition;
-            line = pendingLine;
             previous = gain;
             ++i;
             continue;
@@ -664,13 +675,7 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
         i += n;
     }
 
-    writeIndex = w;
-    lookAheadIndex = j;
-    segmentQueues.front = front;
-    segmentCount = pending;
-    readPosition = position;
-    rampedPosition = position - 1;
-    pendingLine = line;
+    storeLocals();
     dueGain = dueGains[count - 1];
 }
 
