@@ -14,6 +14,11 @@
 #include "engine/SideChainBiquad.h"
 #include "engine/TransferCurve.h"
 
+namespace routines
+{
+struct CurveSteps;
+}
+
 /*  The compressor engine: every setting the listeners hand over, the ramps, the side-chain
     filters, the detection state, the look-ahead delay and the meter points, and the routines
     that process one block in place.
@@ -128,6 +133,11 @@ public:
     void startParameterRamps (const float& blockSize) noexcept;
     /** Steps every running ramp by one sample; audio thread. */
     void advanceParameterRamps() noexcept;
+    /** advanceParameterRamps for up to `count` samples while the threshold's is the only ramp
+        (routines::thresholdRampsAlone), with each sample's curve terms recorded into `steps`
+        from index 0. Stops where the ramp lands (rampsRunning cleared) or where a setting
+        stored meanwhile needs the full derivation; returns the samples taken. Audio thread. */
+    int advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept;
 
     // Side-chain filter
     std::atomic<float> filterFrequency { 15.0f };

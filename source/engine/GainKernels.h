@@ -371,20 +371,25 @@ struct CurveSteps
     float kneeA[length], kneeB[length], kneeC[length], lineSlope[length], intercept[length];
     int count = 0;
 
-    void record (const TransferCurve& c, int j) noexcept
+    void record (const TransferCurve& c, int j) noexcept { record (c, c, j); }
+
+    /** Sample j's terms: the threshold step's (`step`, the curve or the ThresholdTerms of a run
+        of steps) and the curve's others. */
+    template <typename Step>
+    void record (const TransferCurve& c, const Step& step, int j) noexcept
     {
-        kneeLow[j] = c.kneeLowLevel;
-        kneeHigh[j] = c.kneeHighLevel;
+        kneeLow[j] = step.kneeLowLevel;
+        kneeHigh[j] = step.kneeHighLevel;
         slopeHi[j] = c.lineLogSlopeHi;
         slopeLo[j] = c.lineLogSlopeLo;
-        offset[j] = c.lineLogOffset;
+        offset[j] = step.lineLogOffset;
         slope[j] = c.lineLogSlope;
-        folded[j] = c.lineFolded ? 1 : 0;
-        kneeA[j] = c.kneeA;
-        kneeB[j] = c.kneeB;
-        kneeC[j] = c.kneeC;
+        folded[j] = step.lineFolded ? 1 : 0;
+        kneeA[j] = step.kneeA;
+        kneeB[j] = step.kneeB;
+        kneeC[j] = step.kneeC;
         lineSlope[j] = c.slope;
-        intercept[j] = c.intercept;
+        intercept[j] = step.intercept;
     }
 
     /** Sample j's terms back in the curve, for getGain itself. */

@@ -1,4 +1,5 @@
 #include "CompressorEngine.h"
+#include "engine/GainKernels.h"
 
 #include <cmath>
 
@@ -108,6 +109,22 @@ void prepareThresholdRun (const ParameterRamp& ramp, TransferCurve& curve) noexc
     const int count = ramp.active ? ramp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
     curve.prepareThresholdRun (coming, 1 + count);
 }
+
+/** One sample of the threshold run, up to the curve's step: the threshold it gives, with the
+    powers of the coming steps prepared where the curve wants them. */
+inline float advanceThreshold (ParameterRamp& ramp, TransferCurve& curve) noexcept
+{
+    ramp.advance (ramp.active);
+
+    // By value: the curve's steps then start from the register, not from a reload of the
+    // value just stored (which the compiler would widen into a load the store cannot feed).
+    const float threshold = ramp.current;
+
+    if (curve.wantsThresholdRun())
+        prepareThresholdRun (ramp, curve);
+
+    return threshold;
+}
 } // namespace
 
 void CompressorEngine::advanceParameterRamps() noexcept
@@ -157,18 +174,7 @@ void CompressorEngine::advanceParameterRamps() noexcept
     }
 
     if (thresholdRamp.active)
-    {
-        thresholdRamp.advance (thresholdRamp.active);
-
-        // By value: the curve's steps then start from the register, not from a reload of the
-        // value just stored (which the compiler would widen into a load the store cannot feed).
-        const float threshold = thresholdRamp.current;
-
-        if (dspCurve.wantsThresholdRun())
-            prepareThresholdRun (thresholdRamp, dspCurve);
-
-        dspCurve.rampThreshold (threshold);
-    }
+        dspCurve.rampThreshold (advanceThreshold (thresholdRamp, dspCurve));
 
     if (lookAheadRampActive)
     {
@@ -189,6 +195,27 @@ void CompressorEngine::advanceParameterRamps() noexcept
     if (! (audioInputGainRamp.active || detectorGainRamp.active || makeupRamp.active || masterRamp.active
            || balanceRamp.active || thresholdRamp.active || lookAheadRampActive || wetDryRamp.active))
         rampsRunning = false;
+}
+
+int CompressorEngine::advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept
+{
+    // The step's terms stay in locals over the run and go back to the curve once, at its end.
+    auto terms = dspCurve.thresholdTerms();
+    int j = 0;
+
+    while (j < count && thresholdRamp.active && dspCurve.takesThresholdSteps())
+    {
+        dspCurve.rampThresholdInto (advanceThreshold (thresholdRamp, dspCurve), terms);
+        steps.record (dspCurve, terms, j++);
+    }
+
+    dspCurve.setThresholdTerms (terms);
+
+    // The only ramp: the run is over where it lands.
+    if (! thresholdRamp.active)
+        rampsRunning = false;
+
+    return j;
 }
 
 void CompressorEngine::updateBalanceTerms (float balanceDb) noexcept

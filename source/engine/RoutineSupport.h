@@ -309,7 +309,11 @@ struct Batch
         {
             static_assert (CurveSteps::length >= batchLength);
 
-            for (int j = 0; j < count; ++j)
+            // The ramp's steps in one run; the samples after it lands, or after a setting that
+            // needs the full derivation, one by one.
+            int j = thresholdRampsAlone (e) ? e.advanceThresholdRampAlone (curveSteps, count) : 0;
+
+            for (; j < count; ++j)
             {
                 if (e.rampsRunning)
                     e.advanceParameterRamps();

@@ -133,13 +133,13 @@ void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noe
     run.count = count;
 }
 
-void TransferCurve::deriveThresholdTermsAlone (float t) noexcept
+void TransferCurve::deriveThresholdTermsAlone (float t, float& offset, float& lowLevel, float& highLevel) noexcept
 {
     // Not the step the run was prepared for (a restart): a new run is due.
     thresholdRun.next = thresholdRun.count = 0;
-    lineLogOffset = lineLogOffsetOf (t);
-    kneeLowLevel = fromNormalisedLevel (rampHardKnee ? t : t - rampKneeHalfWidth);
-    kneeHighLevel = rampHardKnee ? kneeLowLevel : fromNormalisedLevel (t + rampKneeHalfWidth);
+    offset = lineLogOffsetOf (t);
+    lowLevel = fromNormalisedLevel (rampHardKnee ? t : t - rampKneeHalfWidth);
+    highLevel = rampHardKnee ? lowLevel : fromNormalisedLevel (t + rampKneeHalfWidth);
 }
 
 void TransferCurve::updateRatio() noexcept

@@ -62,10 +62,44 @@ struct TransferCurve
 
         // A setting stored meanwhile is taken over at once; its flag stays raised for
         // applyPendingSettings, as the derivation is the same.
-        if (rampTermsCurrent && ! settingsChanged.load (std::memory_order_acquire))
-            deriveFromThreshold (normalisedThreshold);
+        if (takesThresholdSteps())
+            deriveFromThreshold (normalisedThreshold, *this);
         else
             deriveFromSettings();
+    }
+
+    /** The derived fields a threshold step changes; the others keep the values of the settings. */
+    struct ThresholdTerms
+    {
+        float lineLogOffset, kneeLowLevel, kneeHighLevel, hardKneeThreshold, intercept;
+        float kneeStartIn, kneeStartOut, kneeEndIn, kneeEndOut, vertexN, vertexY, kneeA, kneeB, kneeC;
+        bool lineFolded;
+    };
+
+    /** The threshold step's fields as they are now, and back into the curve. Owner thread. */
+    ThresholdTerms thresholdTerms() const noexcept
+    {
+        ThresholdTerms terms;
+        copyThresholdTerms (*this, terms);
+        return terms;
+    }
+
+    void setThresholdTerms (const ThresholdTerms& terms) noexcept { copyThresholdTerms (terms, *this); }
+
+    /** True while rampThreshold derives from the threshold alone (no setting stored since the
+        last derivation). Owner thread. */
+    bool takesThresholdSteps() const noexcept
+    {
+        return rampTermsCurrent && ! settingsChanged.load (std::memory_order_acquire);
+    }
+
+    /** rampThreshold for a run of steps (while takesThresholdSteps), with the step's fields kept
+        in `terms` instead of the curve: the same operations, so the same values bit for bit. The
+        curve's fields stay as they were until setThresholdTerms. Owner thread. */
+    void rampThresholdInto (float normalisedThreshold, ThresholdTerms& terms) noexcept
+    {
+        threshold.store (normalisedThreshold, std::memory_order_relaxed);
+        deriveFromThreshold (normalisedThreshold, terms);
     }
 
     //==============================================================================
@@ -185,56 +219,78 @@ private:
     }
 
     /** The knee levels and the line offset of t without a prepared run (out of line: rare). */
-    void deriveThresholdTermsAlone (float t) noexcept;
+    void deriveThresholdTermsAlone (float t, float& offset, float& lowLevel, float& highLevel) noexcept;
+
+    template <typename From, typename To>
+    static void copyThresholdTerms (const From& from, To& to) noexcept
+    {
+        to.lineLogOffset = from.lineLogOffset;
+        to.kneeLowLevel = from.kneeLowLevel;
+        to.kneeHighLevel = from.kneeHighLevel;
+        to.hardKneeThreshold = from.hardKneeThreshold;
+        to.intercept = from.intercept;
+        to.kneeStartIn = from.kneeStartIn;
+        to.kneeStartOut = from.kneeStartOut;
+        to.kneeEndIn = from.kneeEndIn;
+        to.kneeEndOut = from.kneeEndOut;
+        to.vertexN = from.vertexN;
+        to.vertexY = from.vertexY;
+        to.kneeA = from.kneeA;
+        to.kneeB = from.kneeB;
+        to.kneeC = from.kneeC;
+        to.lineFolded = from.lineFolded;
+    }
 
     /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee terms
-        unchanged: the same operations on the same values, so the same fields bit for bit. */
-    void deriveFromThreshold (float t) noexcept
+        unchanged: the same operations on the same values, so the same fields bit for bit. The
+        fields go to `f`: the curve itself, or ThresholdTerms that a run of steps keeps. */
+    template <typename Fields>
+    void deriveFromThreshold (float t, Fields& f) noexcept
     {
         auto& run = thresholdRun;
 
         if (run.next < run.count && run.thresholdBits[run.next] == bitsOf (t))
         {
-            lineLogOffset = run.lineLogOffset[run.next];
-            kneeLowLevel = run.kneeLowLevel[run.next];
-            kneeHighLevel = run.kneeHighLevel[run.next];
+            f.lineLogOffset = run.lineLogOffset[run.next];
+            f.kneeLowLevel = run.kneeLowLevel[run.next];
+            f.kneeHighLevel = run.kneeHighLevel[run.next];
             ++run.next;
         }
         else
         {
-            deriveThresholdTermsAlone (t);
+            deriveThresholdTermsAlone (t, f.lineLogOffset, f.kneeLowLevel, f.kneeHighLevel);
         }
 
-        hardKneeThreshold = t;
-        intercept = ratioTerm * t;
-        lineFolded = rampLineSlopeFinite && std::isfinite (lineLogOffset);
+        f.hardKneeThreshold = t;
+        f.intercept = ratioTerm * t;
+        f.lineFolded = rampLineSlopeFinite && std::isfinite (f.lineLogOffset);
 
         if (rampHardKnee)
         {
-            kneeStartIn = kneeStartOut = kneeEndIn = kneeEndOut = t;
+            f.kneeStartIn = f.kneeStartOut = f.kneeEndIn = f.kneeEndOut = t;
             return;
         }
 
         const float x = rampKneeHalfWidth;
-        kneeStartIn = t - x;
-        kneeStartOut = t - x;
-        kneeEndIn = t + x;
-        kneeEndOut = rampKneeEndOutOffset + t;
+        f.kneeStartIn = t - x;
+        f.kneeStartOut = t - x;
+        f.kneeEndIn = t + x;
+        f.kneeEndOut = rampKneeEndOutOffset + t;
 
         if (t < 0.001f)
         {
-            kneeA = 0.0f;
-            kneeB = slope;
-            kneeC = intercept;
+            f.kneeA = 0.0f;
+            f.kneeB = slope;
+            f.kneeC = f.intercept;
         }
         else
         {
             const float w = kneeWidth;
-            vertexN = rampVertexNOffset + t;
-            vertexY = rampVertexYOffset + t;
-            kneeA = rampKneeA;
-            kneeB = vertexN * 2.0f / w;
-            kneeC = vertexY - vertexN * vertexN / w;
+            f.vertexN = rampVertexNOffset + t;
+            f.vertexY = rampVertexYOffset + t;
+            f.kneeA = rampKneeA;
+            f.kneeB = f.vertexN * 2.0f / w;
+            f.kneeC = f.vertexY - f.vertexN * f.vertexN / w;
         }
     }
 
