@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/CompressorEngine.h"
+#include "engine/GainKernels.h"
 
 namespace
 {
@@ -435,4 +436,103 @@ TEST_F (Ramps, TheLookAheadRampMovesInWholeSamplesAndLandsOnItsTarget)
     EXPECT_FALSE (engine.lookAheadRampActive);
     EXPECT_EQ (engine.lookAheadSamples, 240);
     EXPECT_EQ (engine.lookAheadPosition, 240.0f);
+}
+
+namespace
+{
+/** A batch's ramp steps as the routines take them: the threshold's run at once, the rest (after
+    it lands, or after a setting that needs the full derivation) sample by sample. */
+void takeBatchSteps (CompressorEngine& e, routines::CurveSteps& steps, int count, bool batched)
+{
+    int j = batched ? e.advanceThresholdRampAlone (steps, count) : 0;
+
+    for (; j < count; ++j)
+    {
+        if (e.rampsRunning)
+            e.advanceParameterRamps();
+
+        steps.record (e.dspCurve, j);
+    }
+}
+} // namespace
+
+TEST (ThresholdRun, TakesTheSampleBySampleStepsBitForBitThroughALandingAndASettingMidRun)
+{
+    // Soft and hard knee; the run (80 steps) lands inside the last batch.
+    for (const float knee : { 0.5f, 0.0f })
+    {
+        CompressorEngine engines[2];
+        routines::CurveSteps steps[2];
+
+        for (auto& e : engines)
+        {
+            e.prepare (48000.0, 2, 2);
+            e.startParameterRamps (512.0f);
+            e.dspCurve.setRatio (4.0f);
+            e.dspCurve.setKnee (knee);
+            e.dspCurve.setThreshold (normalisedThreshold (-20.0f));
+            e.dspCurve.applyPendingSettings();
+            e.thresholdRamp.current = normalisedThreshold (-20.0f);
+            e.thresholdRamp.target.store (normalisedThreshold (-30.0f));
+            e.thresholdRamp.restartRequested.store (true);
+            e.parametersChanged.store (true);
+            e.startParameterRamps (40.0f);
+            ASSERT_TRUE (e.thresholdRamp.active);
+        }
+
+        // A ratio stored in the second batch is derived at once; the third starts a block.
+        const int lengths[] = { 32, 32, 64 };
+
+        for (int batch = 0; batch < 3; ++batch)
+        {
+            for (auto& e : engines)
+            {
+                if (batch == 1)
+                    e.dspCurve.setRatio (6.0f);
+
+                if (batch == 2)
+                    e.dspCurve.applyPendingSettings();
+            }
+
+            for (int k = 0; k < 2; ++k)
+                takeBatchSteps (engines[k], steps[k], lengths[batch], k == 1);
+
+            for (int j = 0; j < lengths[batch]; ++j)
+            {
+                SCOPED_TRACE (testing::Message() << "knee " << knee << ", batch " << batch << ", sample " << j);
+                EXPECT_EQ (steps[0].kneeLow[j], steps[1].kneeLow[j]);
+                EXPECT_EQ (steps[0].kneeHigh[j], steps[1].kneeHigh[j]);
+                EXPECT_EQ (steps[0].slopeHi[j], steps[1].slopeHi[j]);
+                EXPECT_EQ (steps[0].slopeLo[j], steps[1].slopeLo[j]);
+                EXPECT_EQ (steps[0].offset[j], steps[1].offset[j]);
+                EXPECT_EQ (steps[0].slope[j], steps[1].slope[j]);
+                EXPECT_EQ (steps[0].folded[j], steps[1].folded[j]);
+                EXPECT_EQ (steps[0].kneeA[j], steps[1].kneeA[j]);
+                EXPECT_EQ (steps[0].kneeB[j], steps[1].kneeB[j]);
+                EXPECT_EQ (steps[0].kneeC[j], steps[1].kneeC[j]);
+                EXPECT_EQ (steps[0].lineSlope[j], steps[1].lineSlope[j]);
+                EXPECT_EQ (steps[0].intercept[j], steps[1].intercept[j]);
+            }
+        }
+
+        const auto& a = engines[0];
+        const auto& b = engines[1];
+        EXPECT_FALSE (b.rampsRunning);
+        EXPECT_FALSE (b.thresholdRamp.active);
+        EXPECT_EQ (a.thresholdRamp.current, b.thresholdRamp.current);
+        EXPECT_EQ (a.thresholdRamp.remainingSteps, b.thresholdRamp.remainingSteps);
+        EXPECT_EQ (a.dspCurve.threshold.load(), b.dspCurve.threshold.load());
+
+        const auto& ca = a.dspCurve;
+        const auto& cb = b.dspCurve;
+
+        for (const auto field : { &TransferCurve::lineLogOffset, &TransferCurve::kneeLowLevel, &TransferCurve::kneeHighLevel,
+                                  &TransferCurve::hardKneeThreshold, &TransferCurve::intercept, &TransferCurve::kneeStartIn,
+                                  &TransferCurve::kneeStartOut, &TransferCurve::kneeEndIn, &TransferCurve::kneeEndOut,
+                                  &TransferCurve::vertexN, &TransferCurve::vertexY, &TransferCurve::kneeA, &TransferCurve::kneeB,
+                                  &TransferCurve::kneeC, &TransferCurve::slope, &TransferCurve::invRatio, &TransferCurve::lineLogSlope })
+            EXPECT_EQ (ca.*field, cb.*field);
+
+        EXPECT_EQ (ca.lineFolded, cb.lineFolded);
+    }
 }
