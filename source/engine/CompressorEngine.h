@@ -135,8 +135,8 @@ public:
     void advanceParameterRamps() noexcept;
     /** advanceParameterRamps for up to `count` samples while the threshold's is the only ramp
         (routines::thresholdRampsAlone), with each sample's curve terms recorded into `steps`
-        from index 0. Stops where the ramp lands (rampsRunning cleared) or where a setting
-        stored meanwhile needs the full derivation; returns the samples taken. Audio thread. */
+        from index 0. Stops where the ramp lands (rampsRunning cleared); takes none while a
+        stored setting awaits the full derivation. Returns the samples taken. Audio thread. */
     int advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept;
 
     // Side-chain filter

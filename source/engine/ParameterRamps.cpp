@@ -199,17 +199,24 @@ void CompressorEngine::advanceParameterRamps() noexcept
 
 int CompressorEngine::advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept
 {
-    // The step's terms stay in locals over the run and go back to the curve once, at its end.
+    // A setting stored during the run is taken over from the next batch on, as if stored after
+    // this one: no atomic in the steps, whose terms then stay in registers. They go back to the
+    // curve once, at the run's end.
+    if (count <= 0 || ! thresholdRamp.active || ! dspCurve.takesThresholdSteps())
+        return 0;
+
     auto terms = dspCurve.thresholdTerms();
+    float threshold;
     int j = 0;
 
-    while (j < count && thresholdRamp.active && dspCurve.takesThresholdSteps())
+    do
     {
-        dspCurve.rampThresholdInto (advanceThreshold (thresholdRamp, dspCurve), terms);
+        threshold = advanceThreshold (thresholdRamp, dspCurve);
+        dspCurve.rampThresholdInto (threshold, terms);
         steps.record (dspCurve, terms, j++);
-    }
+    } while (j < count && thresholdRamp.active);
 
-    dspCurve.setThresholdTerms (terms);
+    dspCurve.endThresholdSteps (threshold, terms);
 
     // The only ramp: the run is over where it lands.
     if (! thresholdRamp.active)

@@ -95,11 +95,17 @@ struct TransferCurve
 
     /** rampThreshold for a run of steps (while takesThresholdSteps), with the step's fields kept
         in `terms` instead of the curve: the same operations, so the same values bit for bit. The
-        curve's fields stay as they were until setThresholdTerms. Owner thread. */
+        curve's threshold and fields stay as they were until endThresholdSteps. Owner thread. */
     void rampThresholdInto (float normalisedThreshold, ThresholdTerms& terms) noexcept
     {
-        threshold.store (normalisedThreshold, std::memory_order_relaxed);
         deriveFromThreshold (normalisedThreshold, terms);
+    }
+
+    /** The end of a run of rampThresholdInto: its last threshold and fields into the curve. */
+    void endThresholdSteps (float normalisedThreshold, const ThresholdTerms& terms) noexcept
+    {
+        threshold.store (normalisedThreshold, std::memory_order_relaxed);
+        setThresholdTerms (terms);
     }
 
     //==============================================================================
