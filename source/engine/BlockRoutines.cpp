@@ -221,21 +221,10 @@ QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) 
                         s.linkedPeak = std::max (s.linkedPeak, level);
                     }
 
-                    if constexpr (feedback)
-                    {
-                        g = gainOf ((s.linkedGain * s.linkedPeak) * v.mk, 0);
-                        s.linkedGain = g;
-                    }
-                    else
-                    {
-                        g = gainOf (s.linkedPeak, 0);
-                    }
+                    g = s.linkedGainOfPeak<feedback> (gainOf, v.mk);
                 }
 
-                BalancedGains balanced (g);
-                auto& slots = s.slots (deferred);
-                slots[0] = balanced.raisedTo (v.balanceExponents[0]);
-                slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+                s.storeBalancedGains (g, v.balanceExponents, deferred);
 
                 s.levels[0] = s.levels[1] = s.linkedPeak;
                 s.linkedPeak = 0.0f;
@@ -404,21 +393,10 @@ QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) no
                     s.levels[1] = l.side;
                     s.linkedPeak = std::max (s.linkedPeak, std::max (l.mid, l.side));
 
-                    if constexpr (feedback)
-                    {
-                        g = gainOf ((s.linkedPeak * s.linkedGain) * v.mk, 0);
-                        s.linkedGain = g;
-                    }
-                    else
-                    {
-                        g = gainOf (s.linkedPeak, 0);
-                    }
+                    g = s.linkedGainOfPeak<feedback> (gainOf, v.mk);
                 }
 
-                BalancedGains balanced (g);
-                auto& slots = s.slots (deferred);
-                slots[0] = balanced.raisedTo (v.balanceExponents[0]);
-                slots[1] = balanced.raisedTo (v.balanceExponents[1]);
+                s.storeBalancedGains (g, v.balanceExponents, deferred);
 
                 s.midSample = mid * 0.5f;
                 s.sideSample = side * 0.5f;

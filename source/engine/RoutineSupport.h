@@ -227,6 +227,25 @@ struct DetectionState
     /** Where detection stores a new gain: nextGains while the gains are deferred, else gains. */
     std::array<float, 2>& slots (bool deferred) noexcept { return deferred ? nextGains : gains; }
 
+    /** The linked gain of linkedPeak; feedback detection takes the peak times the last linked
+        gain and the make-up, and keeps the new gain as the last one. */
+    template <bool feedback, typename GainOf>
+    float linkedGainOfPeak (GainOf& gainOf, float makeup) noexcept
+    {
+        if constexpr (feedback)
+        {
+            linkedGain = gainOf ((linkedGain * linkedPeak) * makeup, 0);
+            return linkedGain;
+        }
+        else
+        {
+            return gainOf (linkedPeak, 0);
+        }
+    }
+
+    /** A linked gain raised to each channel's balance exponent, into the slots. */
+    void storeBalancedGains (float g, const std::array<float, 2>& exponents, bool deferred) noexcept;
+
     Engine& engine;
     std::array<float, 2> levels, gains, nextGains;
     float linkedGain, linkedPeak, midSample, sideSample, wetMid, wetSide;
@@ -265,6 +284,14 @@ private:
     float logGain = 0.0f;
     bool haveLog = false;
 };
+
+inline void DetectionState::storeBalancedGains (float g, const std::array<float, 2>& exponents, bool deferred) noexcept
+{
+    BalancedGains balanced (g);
+    auto& into = slots (deferred);
+    into[0] = balanced.raisedTo (exponents[0]);
+    into[1] = balanced.raisedTo (exponents[1]);
+}
 
 //==============================================================================
 /** The detections of the left/right and mid/side routines. */
