@@ -91,22 +91,22 @@ fi
 summary=()
 
 # Debian's ardour7-export (7.3) now and then hangs before it starts, or crashes, with or without
-# a plug-in in the session; most crashes come while it shuts down after the render. A render
-# counts once the tool has said it is done (the comparison then checks every sample); otherwise
-# it runs again, a few times at most.
-export_session() {
-    local session=$1 name=$2 output=$3 log=$4 attempt status
-    for attempt in 1 2 3 4; do
-        rm -f "$output"
-        timeout 30 stdbuf -oL -eL ardour7-export -b float -o "$output" "$session" "$name" >"$log" 2>&1
-        status=$?
-        if grep -q '^\* Done\.$' "$log" && [ -f "$output" ]; then
-            [ $status -eq 0 ] || echo "    (ardour7-export exited with $status after finishing the render)"
-            return 0
-        fi
-        echo "    ardour7-export attempt $attempt did not finish (exit status $status):"
-        tr '\r' '\n' <"$log" | grep -v -e '^\* Exporting' -e '^$' | tail -n 5 | sed 's/^/        /'
-    done
+# a plug-in in the session; most crashes come while it shuts down after the render, from a heap
+# its export channels' ring buffers have corrupted, and such a render can carry stray values.
+# Makes one render and says whether the tool finished it (0), finished it and then crashed (3),
+# or did not finish it (1).
+export_once() {
+    local session=$1 name=$2 output=$3 log=$4 status
+    rm -f "$output"
+    timeout 30 stdbuf -oL -eL ardour7-export -b float -o "$output" "$session" "$name" >"$log" 2>&1
+    status=$?
+    if grep -q '^\* Done\.$' "$log" && [ -f "$output" ]; then
+        [ $status -eq 0 ] && return 0
+        echo "    (ardour7-export exited with $status after finishing the render)"
+        return 3
+    fi
+    echo "    ardour7-export did not finish (exit status $status):"
+    tr '\r' '\n' <"$log" | grep -v -e '^\* Exporting' -e '^$' | tail -n 5 | sed 's/^/        /'
     return 1
 }
 
@@ -118,9 +118,18 @@ run_rate() {
     local lead=$rate  # one second of silence before the take keeps the export's opening gain ramp off it
 
     echo "== $rate Hz: create the session, check the plug-in, set parameters, record a take, save"
-    timeout 90 stdbuf -oL -eL ardour7-lua "$here/create_session.lua" "$here/expected.lua" "$session" "$name" "$rate" "$lead" \
-        "$values" "$record_seconds" "${settings[@]}" >"$work/create-$rate.log" 2>&1
-    script_passed "$work/create-$rate.log" || { fail "$rate Hz: the session checks failed"; return; }
+    # Ardour now and then splits the dummy backend's take into two regions: record it again.
+    local created attempt
+    for attempt in 1 2 3; do
+        rm -rf "$session"
+        timeout 90 stdbuf -oL -eL ardour7-lua "$here/create_session.lua" "$here/expected.lua" "$session" "$name" "$rate" "$lead" \
+            "$values" "$record_seconds" "${settings[@]}" >"$work/create-$rate.log" 2>&1
+        script_passed "$work/create-$rate.log" && { created=1; break; }
+        created=0
+        grep -q 'the take left [0-9]* regions' "$work/create-$rate.log" || break
+        echo "    the take was split: recording it again"
+    done
+    [ $created -eq 1 ] || { fail "$rate Hz: the session checks failed"; return; }
 
     local take left right
     take=$(awk '$1 == "TAKE" { print $2 }' "$work/create-$rate.log")
@@ -141,16 +150,25 @@ run_rate() {
     [ -n "$block" ] || { fail "$rate Hz: the block size Ardour runs with is unknown"; return; }
 
     echo "== $rate Hz: render with ardour7-export (block size $block), and in-process"
-    export_session "$session" "$name" "$work/ardour-$rate.wav" "$work/export-$rate.log" \
-        || { fail "$rate Hz: ardour7-export did not render the session"; return; }
-
     "$renderer" render "$work/timeline-$rate.wav" "$work/reference-$rate.wav" "$block" "${settings[@]}" \
         || { fail "$rate Hz: the in-process render failed"; return; }
 
-    local verdict status
-    verdict=$("$renderer" compare "$work/ardour-$rate.wav" "$work/reference-$rate.wav" "$work/timeline-$rate.wav" 2>&1)
-    status=$?
-    echo "$verdict" | sed 's/^/    /'
+    # A render the tool did not finish, or one it crashed after (its heap was corrupt), is made
+    # again when it does not match; so is one with the export's stray values. Any other
+    # difference fails at once.
+    local verdict status exported attempt
+    for attempt in 1 2 3 4 5 6; do
+        export_once "$session" "$name" "$work/ardour-$rate.wav" "$work/export-$rate.log"
+        exported=$?
+        [ $exported -eq 1 ] && continue
+        verdict=$("$renderer" compare "$work/ardour-$rate.wav" "$work/reference-$rate.wav" "$work/timeline-$rate.wav" 2>&1)
+        status=$?
+        echo "$verdict" | sed 's/^/    /'
+        [ $status -eq 0 ] && break
+        [ $status -eq 3 ] || [ $exported -eq 3 ] || break
+        echo "    the host's render is not to be trusted: rendering again"
+    done
+    [ $exported -ne 1 ] || { fail "$rate Hz: ardour7-export did not render the session"; return; }
     [ $status -eq 0 ] || { fail "$rate Hz: Ardour's render does not match the in-process render"; return; }
     summary+=("$rate Hz: $take-sample take, block $block: $verdict")
 }
