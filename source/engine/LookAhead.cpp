@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -536,44 +537,39 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
         return;
 
     // Steadily, slot p before the look-ahead slot holds the previous sample's gain as it was
-    // written, so the gain falls exactly when it is below that one. A gain that does not fall
-    // writes no segment: its sample stores it, takes the due gain and frees the read slot,
-    // with the state in locals; a falling gain goes the whole way.
-    float* const ring = gainRing.data();
-    int* const remaining = segmentQueues.remaining.data();
-    int w = writeIndex, j = lookAheadIndex, front = segmentQueues.front, pending = segmentCount;
-    long long position = readPosition;
-    PendingLine line = pendingLine;
-    float previous = gainAt ((j == 0 ? length : j) - 1);
+    // written, so the gain falls exactly when it is below that one. Within a stretch no longer
+    // than the look-ahead and than the ring's part behind the look-ahead slot, no slot written is
+    // read and no lowering reaches a slot written after its own sample's.
+    const int longestStretch = std::min ({ offset, length - offset, stretchLength });
+    float previous = gainAt ((lookAheadIndex == 0 ? length : lookAheadIndex) - 1);
 
-    // The locals written back before a falling gain takes the whole way and at the end, and
-    // taken up again after it.
-    const auto storeLocals = [&]
+    while (i < count)
     {
-        writeIndex = w;
-        lookAheadIndex = j;
-        segmentQueues.front = front;
-        segmentCount = pending;
-        readPosition = position;
-        rampedPosition = position - 1;
-        pendingLine = line;
-    };
+        const int n = std::min (count - i, longestStretch);
 
-    const auto loadLocals = [&]
-    {
-        w = writeIndex;
-        j = lookAheadIndex;
-        front = segmentQueues.front;
-        pending = segmentCount;
-        position = readPosition;
-        line = pendingLine;
-    };
+        if (takeStretch (gains + i, dueGains + i, n, previous))
+        {
+            previous = gains[i + n - 1];
+            i += n;
+            continue;
+        }
 
-    // A run of gains that do not fall: each sample stores its gain, takes the due gain and frees
-    // the read slot, and the pending line (which no written slot touches) is applied to the due
-    // gains afterwards; the line's slots that are read are never written within the run as long
-    // as it is shorter than the ring's part behind the look-ahead slot.
-    const int longestRun = length - offset;
+        // The pending line lies where the stretch would write or read past its first slot.
+        rampOne (gains[i], lookAheadSamples);
+        dueGains[i] = dueGain;
+        advance();
+        previous = gains[i];
+        ++i;
+    }
+
+    dueGain = dueGains[count - 1];
+}
+
+bool LookAheadChannel::takeStretch (const float* gains, float* dueGains, int count, float previous) noexcept
+{
+    auto& line = pendingLine;
+    const int w = writeIndex, j = lookAheadIndex;
+    const long long position = readPosition;
 
     /** Slots from `from` forward to the pending line's first slot. */
     const auto toLine = [&] (int from)
@@ -582,101 +578,114 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
         return r + (r < 0 ? length : 0);
     };
 
-    while (i < count)
+    // The read slots must meet the line at its first slot (or not at all), the written ones not
+    // at all.
+    if (! line.isEmpty())
     {
-        const float gain = gains[i];
-        int n = 0;
+        const int span = line.last - line.first + 1;
+        const int fromRead = toLine (w);
+        const int fromWrite = toLine (j);
 
-        if (! (previous > gain))
-        {
-            n = 1;
-            const int most = std::min (count - i, longestRun);
+        if (fromRead + span > length || fromWrite < count || fromWrite + span > length)
+            return false;
+    }
 
-            while (n < most && ! (gains[i + n - 1] > gains[i + n]))
-                ++n;
+    // Every sample's gain is stored first: a falling gain lowers only slots of earlier samples.
+    std::uint64_t falls = 0;
+    float* const ring = gainRing.data();
 
-            if (! line.isEmpty())
-            {
-                // The read slots must meet the line at its first slot (or not at all), the
-                // written ones not at all.
-                const int span = line.last - line.first + 1;
-                const int fromRead = toLine (w);
-                const int fromWrite = toLine (j);
+    {
+        const int beforeWrap = std::min (count, length - j);
+        std::copy (gains, gains + beforeWrap, ring + j);
+        std::copy (gains + beforeWrap, gains + count, ring);
 
-                if (fromRead + span > length || fromWrite < n || fromWrite + span > length)
-                    n = 0;
-            }
-        }
+        falls = previous > gains[0] ? 1u : 0u;
 
-        if (n == 0)
-        {
-            storeLocals();
-            rampOne (gain, lookAheadSamples);
-            dueGains[i] = dueGain;
-            advance();
-            loadLocals();
+        for (int k = 1; k < count; ++k)
+            falls |= (std::uint64_t) (gains[k - 1] > gains[k]) << k;
+    }
 
-            previous = gain;
-            ++i;
-            continue;
-        }
+    // The falls in their order, each with the indices of its sample; the samples before it count
+    // the front down and leave the pending line's slots they read with the line applied.
+    int counted = 0;
 
-        for (int k = 0; k < n;)
-        {
-            // Stretches over which neither slot wraps.
-            const int stretch = std::min ({ n - k, length - w, length - j });
-            float* const written = ring + j;
-            float* const read = ring + w;
-            float* const due = dueGains + i + k;
-            const float* const from = gains + i + k;
+    for (; falls != 0; falls &= falls - 1)
+    {
+        const int k = __builtin_ctzll (falls);
+        countDownSegments (k - counted);
+        counted = k;
 
-            for (int m = 0; m < stretch; ++m)
-            {
-                written[m] = from[m];
-                due[m] = read[m];
-                read[m] = 1.0f;
-            }
-
-            k += stretch;
-            w = wrap (w + stretch);
-            j = wrap (j + stretch);
-        }
+        writeIndex = wrap (w + k);
+        lookAheadIndex = wrap (j + k);
+        readPosition = position + k;
+        rampedPosition = readPosition;
 
         if (! line.isEmpty())
         {
-            const int from = toLine (wrap (w + length - n));
-            const int to = std::min (n, from + line.last - line.first + 1);
+            const int fromRead = toLine (w);
 
-            for (int k = from; k < to; ++k)
+            if (fromRead < k)
             {
-                const float lineGain = (float) (line.first + k - from) * line.slope + line.startGain;
-                dueGains[i + k] = lineGain < dueGains[i + k] ? lineGain : dueGains[i + k];
-            }
-
-            line.first += std::max (to - from, 0);
-        }
-
-        for (int left = n; left > 0 && pending > 0;)
-        {
-            // A front whose count is spent goes after one sample, as sample by sample.
-            const int take = std::max (std::min (left, remaining[front]), 1);
-            remaining[front] -= take;
-            left -= take;
-
-            if (remaining[front] <= 0)
-            {
-                front = wrap (front + 1);
-                --pending;
+                const int read = std::min (k - fromRead, line.last - line.first + 1);
+                applyPendingLine (line.first, line.first + read - 1);
+                line.first += read;
             }
         }
 
-        position += n;
-        previous = gains[i + n - 1];
-        i += n;
+        dropSegmentsBehindLookAhead();
+        lowerAheadOfFall (gains[k]);
     }
 
-    storeLocals();
-    dueGain = dueGains[count - 1];
+    countDownSegments (count - counted);
+
+    // The due gains: the read slots, then freed, with the pending line applied where it lies.
+    {
+        const int beforeWrap = std::min (count, length - w);
+        std::copy (ring + w, ring + w + beforeWrap, dueGains);
+        std::fill (ring + w, ring + w + beforeWrap, 1.0f);
+        std::copy (ring, ring + (count - beforeWrap), dueGains + beforeWrap);
+        std::fill (ring, ring + (count - beforeWrap), 1.0f);
+    }
+
+    if (! line.isEmpty())
+    {
+        const int from = toLine (w);
+        const int to = std::min (count, from + line.last - line.first + 1);
+
+        for (int k = from; k < to; ++k)
+        {
+            const float lineGain = (float) (line.first + k - from) * line.slope + line.startGain;
+            dueGains[k] = lineGain < dueGains[k] ? lineGain : dueGains[k];
+        }
+
+        line.first += std::max (to - from, 0);
+    }
+
+    writeIndex = wrap (w + count);
+    lookAheadIndex = wrap (j + count);
+    readPosition = position + count;
+    rampedPosition = readPosition - 1;
+    return true;
+}
+
+inline void LookAheadChannel::countDownSegments (int samples) noexcept
+{
+    int* const remaining = segmentQueues.remaining.data();
+
+    for (int left = samples; left > 0 && segmentCount > 0;)
+    {
+        // A front whose count is spent goes after one sample, as sample by sample.
+        auto& front = segmentQueues.front;
+        const int take = std::max (std::min (left, remaining[front]), 1);
+        remaining[front] -= take;
+        left -= take;
+
+        if (remaining[front] <= 0)
+        {
+            front = wrap (front + 1);
+            --segmentCount;
+        }
+    }
 }
 
 void LookAheadChannel::rampGain (float gain, int lookAheadSamples) noexcept
@@ -713,61 +722,61 @@ inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcep
 
         // Slot j holds the gain just assigned; the pending line no longer reaches it.
         if (gainAt (p) > gain)
-        {
-            // The gain fell: find the first pending segment that is less steep than the line
-            // from its start to the new gain; it and every later one give way to that line.
-            int start = w;
-            int span = distance (start, j);
-            float startGain = gainAt (start);
-            float slope = (gain - startGain) / (float) span;
-            int h = 0;
-
-            if (segmentCount > 0 && ! (segmentQueues.slope[(std::size_t) segmentQueues.front] > slope))
-            {
-                float lineSlope = 0.0f;
-                h = findFirstSteeperSegment (gain, lineSlope);
-
-                if (h < segmentCount)
-                {
-                    // The search drew this very line (from the entry's kept start gain, which is the
-                    // ring's value there) to compare it.
-                    const auto q = (std::size_t) queueSlot (h);
-                    start = segmentQueues.start[q];
-                    startGain = segmentQueues.startGain[q];
-                    slope = lineSlope;
-                }
-                else
-                {
-                    start = segmentQueues.end[(std::size_t) queueSlot (segmentCount - 1)];
-                    startGain = gainAt (start);
-                    slope = (gain - startGain) / (float) distance (start, j);
-                }
-
-                span = distance (start, j);
-            }
-
-            // Pending ends are distinct slots between the read and the look-ahead slot, so the
-            // queue always has room; never overwrite the front if it ever had none.
-            assert (h < length);
-
-            if (h < length)
-            {
-                storeSegment (h, slope, start, span, startGain);
-                segmentCount = h + 1;
-            }
-
-            lower (start, slope, startGain, span);
-        }
+            lowerAheadOfFall (gain);
 
         dueGain = gainAt (w);
         assignSlot (w, 1.0f);
-
-        if (segmentCount > 0 && --segmentQueues.remaining[(std::size_t) segmentQueues.front] <= 0)
-        {
-            segmentQueues.front = queueSlot (1);
-            --segmentCount;
-        }
+        countDownSegments (1);
     }
 
     lookAheadOffset = std::clamp (lookAheadSamples, 0, length - 1);
+}
+
+void LookAheadChannel::lowerAheadOfFall (float gain) noexcept
+{
+    // The gain fell: find the first pending segment that is less steep than the line from its
+    // start to the new gain; it and every later one give way to that line.
+    const int w = writeIndex;
+    const int j = lookAheadIndex;
+    int start = w;
+    int span = distance (start, j);
+    float startGain = gainAt (start);
+    float slope = (gain - startGain) / (float) span;
+    int h = 0;
+
+    if (segmentCount > 0 && ! (segmentQueues.slope[(std::size_t) segmentQueues.front] > slope))
+    {
+        float lineSlope = 0.0f;
+        h = findFirstSteeperSegment (gain, lineSlope);
+
+        if (h < segmentCount)
+        {
+            // The search drew this very line (from the entry's kept start gain, which is the
+            // ring's value there) to compare it.
+            const auto q = (std::size_t) queueSlot (h);
+            start = segmentQueues.start[q];
+            startGain = segmentQueues.startGain[q];
+            slope = lineSlope;
+        }
+        else
+        {
+            start = segmentQueues.end[(std::size_t) queueSlot (segmentCount - 1)];
+            startGain = gainAt (start);
+            slope = (gain - startGain) / (float) distance (start, j);
+        }
+
+        span = distance (start, j);
+    }
+
+    // Pending ends are distinct slots between the read and the look-ahead slot, so the queue
+    // always has room; never overwrite the front if it ever had none.
+    assert (h < length);
+
+    if (h < length)
+    {
+        storeSegment (h, slope, start, span, startGain);
+        segmentCount = h + 1;
+    }
+
+    lower (start, slope, startGain, span);
 }

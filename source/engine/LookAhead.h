@@ -148,6 +148,22 @@ private:
     /** rampGain's step, inlined into rampGains. */
     void rampOne (float gain, int lookAheadSamples) noexcept;
 
+    /** Samples taken together by rampGains while the look-ahead holds (see takeStretch). */
+    static constexpr int stretchLength = 64;
+
+    /** rampGains' steady step for `count` samples (at most stretchLength, the look-ahead and the
+        ring's part behind it): the gains stored at once, then each falling gain's lowering, then
+        the due gains read and freed at once. False, with nothing done, when the pending line lies
+        in the way. */
+    bool takeStretch (const float* gains, float* dueGains, int count, float previous) noexcept;
+
+    /** The segment search, the new segment and the lowering for a gain that fell below the one
+        before it, at the current indices. */
+    void lowerAheadOfFall (float gain) noexcept;
+
+    /** The front's count taken down by `samples` samples, fronts that are spent leaving. */
+    void countDownSegments (int samples) noexcept;
+
     /** Stores `gain` in a slot; the pending line no longer touches it. */
     void assignSlot (int slot, float gain) noexcept;
 
