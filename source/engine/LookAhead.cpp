@@ -1,5 +1,7 @@
 #include "engine/LookAhead.h"
 
+#include "engine/GainKernels.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
@@ -10,15 +12,115 @@
  #include <emmintrin.h>
 #endif
 
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
+ #include <immintrin.h>
+ #define QORWREN_LOWER_AVX2 1
+#endif
+
 // The ring is lowered and the segments are searched with the very operations of a plain slot-by-slot
 // loop (IEEE single-precision products, sums, quotients and comparisons), four slots at a time where
-// SSE2 is available; the results are bit for bit those of the plain loop.
+// SSE2 is available and a ring is lowered eight at a time where the processor has AVX2 (without
+// FMA: products and sums keep their own roundings); the results are bit for bit those of the plain
+// loop.
 
 namespace
 {
+    /** Bit k set where the gain of sample k is below the one before it (`previous` before the
+        first), for count samples up to 64. */
+    std::uint64_t fallingGains (const float* gains, int count, float previous) noexcept
+    {
+        std::uint64_t falls = previous > gains[0] ? 1u : 0u;
+        int k = 1;
+
+#if defined(__SSE2__)
+        for (; k + 4 <= count; k += 4)
+        {
+            const int fell = _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (gains + k - 1), _mm_loadu_ps (gains + k)));
+            falls |= (std::uint64_t) fell << k;
+        }
+#endif
+
+        for (; k < count; ++k)
+            falls |= (std::uint64_t) (gains[k - 1] > gains[k]) << k;
+
+        return falls;
+    }
+
+    /** to[k] = from[k] for count values (a short run: no library call). */
+    void copyRun (const float* from, float* to, int count) noexcept
+    {
+        int k = 0;
+
+#if defined(__SSE2__)
+        for (; k + 4 <= count; k += 4)
+            _mm_storeu_ps (to + k, _mm_loadu_ps (from + k));
+#endif
+
+        for (; k < count; ++k)
+            to[k] = from[k];
+    }
+
+    /** taken[k] = slots[k], then slots[k] = 1, for count slots. */
+    void takeAndFree (float* slots, float* taken, int count) noexcept
+    {
+        int k = 0;
+
+#if defined(__SSE2__)
+        const __m128 ones = _mm_set1_ps (1.0f);
+
+        for (; k + 4 <= count; k += 4)
+        {
+            _mm_storeu_ps (taken + k, _mm_loadu_ps (slots + k));
+            _mm_storeu_ps (slots + k, ones);
+        }
+#endif
+
+        for (; k < count; ++k)
+        {
+            taken[k] = slots[k];
+            slots[k] = 1.0f;
+        }
+    }
+
+#if QORWREN_LOWER_AVX2
+    /** lowerRun for at least eight slots, eight at a time. */
+    __attribute__ ((target ("avx2"))) void lowerRunAvx2 (float* ring, int count, int firstStep, float slope, float startGain) noexcept
+    {
+        const __m256 slopes = _mm256_set1_ps (slope);
+        const __m256 starts = _mm256_set1_ps (startGain);
+        const __m256 eight = _mm256_set1_ps (8.0f);
+        const __m256i lanes = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+        // Whole numbers below 2^24 stay exact when 8 is added as a float.
+        __m256 steps = _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (firstStep), lanes));
+        int k = 0;
+
+        for (; k + 8 <= count; k += 8)
+        {
+            const __m256 line = _mm256_add_ps (_mm256_mul_ps (steps, slopes), starts);
+            // minps (a, b) is a < b ? a : b, the same choice as the plain loop, NaN included.
+            _mm256_storeu_ps (ring + k, _mm256_min_ps (line, _mm256_loadu_ps (ring + k)));
+            steps = _mm256_add_ps (steps, eight);
+        }
+
+        // The last few slots as one overlapping group (see lowerRun).
+        if (k < count)
+        {
+            k = count - 8;
+            const __m256 lastSteps = _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (firstStep + k), lanes));
+            const __m256 line = _mm256_add_ps (_mm256_mul_ps (lastSteps, slopes), starts);
+            _mm256_storeu_ps (ring + k, _mm256_min_ps (line, _mm256_loadu_ps (ring + k)));
+        }
+    }
+#endif
+
     /** ring[k] = the smaller of ring[k] and (firstStep + k) * slope + startGain, for count slots. */
     void lowerRun (float* ring, int count, int firstStep, float slope, float startGain) noexcept
     {
+#if QORWREN_LOWER_AVX2
+        if (count >= 8 && routines::detail::hasAvx2)
+            return lowerRunAvx2 (ring, count, firstStep, slope, startGain);
+#endif
+
         int k = 0;
 
 #if defined(__SSE2__)
@@ -326,14 +428,19 @@ void LookAheadChannel::storeSegment (int h, float slope, int start, int span, fl
 
     // While the queue is short its runs are searched entry by entry: their bounds are only
     // marked stale, to be made again from the pending entries should the queue grow long.
-    for (auto* level : { &longBounds, &shortBounds })
-    {
-        auto& bound = level->bounds[q / (std::size_t) level->entries];
+    // The runs' lengths are constants: no division here.
+    auto& longBound = longBounds.bounds[q / (std::size_t) longRun];
+    auto& shortBound = shortBounds.bounds[q / (std::size_t) shortRun];
 
-        if (h < shortRun)
-            bound.usable = false;
-        else
-            boundEntry (bound, q % (std::size_t) level->entries == 0, slope, span, startGain);
+    if (h < shortRun)
+    {
+        longBound.usable = false;
+        shortBound.usable = false;
+    }
+    else
+    {
+        boundEntry (longBound, q % (std::size_t) longRun == 0, slope, span, startGain);
+        boundEntry (shortBound, q % (std::size_t) shortRun == 0, slope, span, startGain);
     }
 }
 
@@ -475,11 +582,19 @@ void LookAheadChannel::lower (int start, float slope, float startGain, int span)
             const auto below = [&] (int o) { return difference (o) < -margin; };
 
             // The difference is linear in o: the slots where it is below -margin form one run.
-            // Crossings are kept inside the overlap before they become whole numbers; NaN leaves
-            // nothing dominated.
+            // It holds the whole overlap when it holds both ends, and none of it when it holds
+            // neither; otherwise it ends at the crossing. Crossings are kept inside the overlap
+            // before they become whole numbers; NaN leaves nothing dominated.
             const double differenceSlope = newSlope - oldSlope;
+            const bool firstBelow = below (overlapFirst);
+            const bool lastBelow = below (overlapLast);
 
-            if (differenceSlope > 0.0)
+            if (firstBelow == lastBelow)
+            {
+                if (! firstBelow)
+                    dominatedLast = overlapFirst - 1;
+            }
+            else if (differenceSlope > 0.0)
             {
                 const double crossing = (-margin - difference (0)) / differenceSlope;
                 dominatedLast = crossing >= (double) overlapLast ? overlapLast
@@ -591,19 +706,15 @@ bool LookAheadChannel::takeStretch (const float* gains, float* dueGains, int cou
     }
 
     // Every sample's gain is stored first: a falling gain lowers only slots of earlier samples.
-    std::uint64_t falls = 0;
     float* const ring = gainRing.data();
 
     {
         const int beforeWrap = std::min (count, length - j);
-        std::copy (gains, gains + beforeWrap, ring + j);
-        std::copy (gains + beforeWrap, gains + count, ring);
-
-        falls = previous > gains[0] ? 1u : 0u;
-
-        for (int k = 1; k < count; ++k)
-            falls |= (std::uint64_t) (gains[k - 1] > gains[k]) << k;
+        copyRun (gains, ring + j, beforeWrap);
+        copyRun (gains + beforeWrap, ring, count - beforeWrap);
     }
+
+    std::uint64_t falls = fallingGains (gains, count, previous);
 
     // The falls in their order, each with the indices of its sample; the samples before it count
     // the front down and leave the pending line's slots they read with the line applied.
@@ -641,10 +752,8 @@ bool LookAheadChannel::takeStretch (const float* gains, float* dueGains, int cou
     // The due gains: the read slots, then freed, with the pending line applied where it lies.
     {
         const int beforeWrap = std::min (count, length - w);
-        std::copy (ring + w, ring + w + beforeWrap, dueGains);
-        std::fill (ring + w, ring + w + beforeWrap, 1.0f);
-        std::copy (ring, ring + (count - beforeWrap), dueGains + beforeWrap);
-        std::fill (ring, ring + (count - beforeWrap), 1.0f);
+        takeAndFree (ring + w, dueGains, beforeWrap);
+        takeAndFree (ring, dueGains + beforeWrap, count - beforeWrap);
     }
 
     if (! line.isEmpty())
