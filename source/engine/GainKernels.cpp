@@ -107,6 +107,24 @@ namespace detail
         staticGainsRampedOf (curve, steps, levels, gains, count);
     }
    #endif
+
+    QORWREN_VECTORISE void rampThresholdStepsWide (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
+    {
+        curve.rampThresholdSteps (thresholds, std::min (count, CurveSteps::length), steps);
+    }
+
+   #if QORWREN_AVX2_CLONE
+    __attribute__ ((target ("avx2"))) QORWREN_VECTORISE
+    void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
+    {
+        curve.rampThresholdSteps (thresholds, std::min (count, CurveSteps::length), steps);
+    }
+   #else
+    void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
+    {
+        rampThresholdStepsWide (curve, thresholds, count, steps);
+    }
+   #endif
 } // namespace detail
 
 namespace detail
@@ -159,5 +177,13 @@ void staticGainsRamped (TransferCurve& curve, const CurveSteps& steps, const flo
         detail::staticGainsRampedAvx2 (curve, steps, levels, gains, count);
     else
         detail::staticGainsRampedWide (curve, steps, levels, gains, count);
+}
+
+void rampThresholdSteps (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
+{
+    if (detail::hasAvx2)
+        detail::rampThresholdStepsAvx2 (curve, thresholds, count, steps);
+    else
+        detail::rampThresholdStepsWide (curve, thresholds, count, steps);
 }
 } // namespace routines

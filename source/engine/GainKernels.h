@@ -365,31 +365,28 @@ struct CurveLine
 struct CurveSteps
 {
     static constexpr int length = 64;
+    static_assert (length <= TransferCurve::thresholdRunLength, "a batch's threshold steps are one run of the curve's");
 
     float kneeLow[length], kneeHigh[length], slopeHi[length], slopeLo[length], offset[length], slope[length];
     int folded[length];
     float kneeA[length], kneeB[length], kneeC[length], lineSlope[length], intercept[length];
     int count = 0;
 
-    void record (const TransferCurve& c, int j) noexcept { record (c, c, j); }
-
-    /** Sample j's terms: the threshold step's (`step`, the curve or the ThresholdTerms of a run
-        of steps) and the curve's others. */
-    template <typename Step>
-    void record (const TransferCurve& c, const Step& step, int j) noexcept
+    /** Sample j's terms as they are in the curve now. */
+    void record (const TransferCurve& c, int j) noexcept
     {
-        kneeLow[j] = step.kneeLowLevel;
-        kneeHigh[j] = step.kneeHighLevel;
+        kneeLow[j] = c.kneeLowLevel;
+        kneeHigh[j] = c.kneeHighLevel;
         slopeHi[j] = c.lineLogSlopeHi;
         slopeLo[j] = c.lineLogSlopeLo;
-        offset[j] = step.lineLogOffset;
+        offset[j] = c.lineLogOffset;
         slope[j] = c.lineLogSlope;
-        folded[j] = step.lineFolded ? 1 : 0;
-        kneeA[j] = step.kneeA;
-        kneeB[j] = step.kneeB;
-        kneeC[j] = step.kneeC;
+        folded[j] = c.lineFolded ? 1 : 0;
+        kneeA[j] = c.kneeA;
+        kneeB[j] = c.kneeB;
+        kneeC[j] = c.kneeC;
         lineSlope[j] = c.slope;
-        intercept[j] = step.intercept;
+        intercept[j] = c.intercept;
     }
 
     /** Sample j's terms back in the curve, for getGain itself. */
@@ -410,6 +407,10 @@ struct CurveSteps
     }
 };
 
+/** curve.rampThresholdSteps (thresholds, count, steps): the terms of `count` threshold steps
+    recorded from index 0 (count at most CurveSteps::length), vectorised. */
+void rampThresholdSteps (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
+
 /** staticGains with the terms of each level's own sample (`steps`, count at most steps.count):
     getGain as the curve was at that sample. The curve's terms are those of the last step again
     when it returns. */
@@ -429,6 +430,8 @@ namespace detail
     void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
     void staticGainsRampedWide (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
     void staticGainsRampedAvx2 (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
+    void rampThresholdStepsWide (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
+    void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
     extern const bool hasAvx2;
 } // namespace detail
 

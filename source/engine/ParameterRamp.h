@@ -76,21 +76,26 @@ struct ParameterRamp
     {
         float value = current;
         int remaining = remainingSteps;
+        bool landed = false;
+        return stepsOf (value, remaining, landed, into, maximum);
+    }
 
-        for (int i = 0; i < maximum; ++i)
-        {
-            value += step;
+    /** `maximum` advances at most, as many as the run has left: each step's value into `into`,
+        and `active` cleared where it lands. Returns the steps taken. Audio thread. */
+    int advanceRun (float* into, int maximum) noexcept
+    {
+        // The fields as locals for the whole run: the stores of the values cannot alias them.
+        float value = current;
+        int remaining = remainingSteps;
+        bool landed = false;
+        const int taken = stepsOf (value, remaining, landed, into, maximum);
+        current = value;
+        remainingSteps = remaining;
 
-            if (--remaining <= 0 || passesEndTest (endTest, value, endValue))
-            {
-                into[i] = endValue;
-                return i + 1;
-            }
+        if (landed)
+            active = false;
 
-            into[i] = value;
-        }
-
-        return maximum;
+        return taken;
     }
 
     /** One sample of the run; clears `flag` when the run lands. Audio thread. */
@@ -103,6 +108,43 @@ struct ParameterRamp
             current = endValue;
             flag = false;
         }
+    }
+
+private:
+    /** advance's steps on `value` and `remaining`, up to `maximum` or the landing. */
+    int stepsOf (float& value, int& remaining, bool& landed, float* into, int maximum) const noexcept
+    {
+        // The end tests of the ramps inlined, as in passesEndTest.
+        if (endTest == isAtOrAbove)
+            return stepsOf (value, remaining, landed, into, maximum, [] (float v, float t) { return isAtOrAbove (v, t); });
+
+        if (endTest == isAtOrBelow)
+            return stepsOf (value, remaining, landed, into, maximum, [] (float v, float t) { return isAtOrBelow (v, t); });
+
+        return stepsOf (value, remaining, landed, into, maximum, endTest);
+    }
+
+    template <typename EndTest>
+    int stepsOf (float& value, int& remaining, bool& landed, float* into, int maximum, EndTest test) const noexcept
+    {
+        const float s = step, end = endValue;
+
+        for (int i = 0; i < maximum; ++i)
+        {
+            value += s;
+
+            if (--remaining <= 0 || test (value, end))
+            {
+                value = end;
+                into[i] = end;
+                landed = true;
+                return i + 1;
+            }
+
+            into[i] = value;
+        }
+
+        return maximum;
     }
 };
 

@@ -200,29 +200,19 @@ void CompressorEngine::advanceParameterRamps() noexcept
 int CompressorEngine::advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept
 {
     // A setting stored during the run is taken over from the next batch on, as if stored after
-    // this one: no atomic in the steps, whose terms then stay in registers. They go back to the
-    // curve once, at the run's end.
+    // this one: the ramp's values first, then each step's curve terms, lane by lane.
     if (count <= 0 || ! thresholdRamp.active || ! dspCurve.takesThresholdSteps())
         return 0;
 
-    auto terms = dspCurve.thresholdTerms();
-    float threshold;
-    int j = 0;
-
-    do
-    {
-        threshold = advanceThreshold (thresholdRamp, dspCurve);
-        dspCurve.rampThresholdInto (threshold, terms);
-        steps.record (dspCurve, terms, j++);
-    } while (j < count && thresholdRamp.active);
-
-    dspCurve.endThresholdSteps (threshold, terms);
+    float thresholds[routines::CurveSteps::length];
+    const int taken = thresholdRamp.advanceRun (thresholds, std::min (count, routines::CurveSteps::length));
+    routines::rampThresholdSteps (dspCurve, thresholds, taken, steps);
 
     // The only ramp: the run is over where it lands.
     if (! thresholdRamp.active)
         rampsRunning = false;
 
-    return j;
+    return taken;
 }
 
 void CompressorEngine::updateBalanceTerms (float balanceDb) noexcept

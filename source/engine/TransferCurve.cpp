@@ -59,15 +59,19 @@ void TransferCurve::updateRampTerms() noexcept
     // out, in their order of evaluation there.
     const float m = ratioTerm;
     const float w = kneeWidth;
+    auto& k = rampTerms;
 
-    rampHardKnee = w < 0.001f;
-    rampKneeHalfWidth = w * 0.25f * m;
-    rampKneeEndOutOffset = invRatio * rampKneeHalfWidth;
-    rampVertexNOffset = (2.0f - m) * (w * 0.25f);
-    rampVertexYOffset = (1.0f - m) * (w * 0.25f);
-    rampKneeA = -1.0f / w;
-    rampOneMinusSlope = 1.0 - (double) slope;
-    rampLineSlopeFinite = std::isfinite (lineLogSlope) && std::isfinite (lineLogSlopeLo);
+    k.hardKnee = w < 0.001f;
+    k.ratioTerm = m;
+    k.slope = slope;
+    k.kneeWidth = w;
+    k.kneeHalfWidth = w * 0.25f * m;
+    k.kneeEndOutOffset = invRatio * k.kneeHalfWidth;
+    k.vertexNOffset = (2.0f - m) * (w * 0.25f);
+    k.vertexYOffset = (1.0f - m) * (w * 0.25f);
+    k.kneeA = -1.0f / w;
+    k.oneMinusSlope = 1.0 - (double) slope;
+    k.lineSlopeFinite = std::isfinite (lineLogSlope) && std::isfinite (lineLogSlopeLo);
     thresholdRun.next = thresholdRun.count = 0;
 }
 
@@ -79,56 +83,18 @@ void TransferCurve::updateRampTerms() noexcept
  #define QORWREN_VECTORISE
 #endif
 
-namespace
-{
-/** fromNormalisedLevel of `count` values: fastmath::pow10's steps on every value without its
-    range check, then the values outside its range once more through fromNormalisedLevel itself. */
-QORWREN_VECTORISE void levelsOf (const float* normalised, float* levels, int count) noexcept
-{
-    using namespace fastmath::detail;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const float x = (1.0f - normalised[i]) * -96.0f / 20.0f;
-        const float shifted = x * log2of10 + roundingShift;
-        // Unsigned, so that the values replaced below cannot overflow.
-        const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
-        const float kf = shifted - roundingShift;
-        const float r = (x - kf * log10of2Hi) - kf * log10of2Lo;
-        levels[i] = pow10Polynomial (r) * floatOf ((k + 127u) << 23);
-    }
-
-    for (int i = 0; i < count; ++i)
-        if (! (std::fabs ((1.0f - normalised[i]) * -96.0f / 20.0f) <= 37.5f))
-            levels[i] = fromNormalisedLevel (normalised[i]);
-}
-} // namespace
-
-void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noexcept
+QORWREN_VECTORISE void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noexcept
 {
     if (! wantsThresholdRun())
         return;
 
     auto& run = thresholdRun;
     count = std::clamp (count, 0, thresholdRunLength);
-    float kneeStarts[thresholdRunLength], kneeEnds[thresholdRunLength];
 
     for (int i = 0; i < count; ++i)
-    {
-        const float t = thresholds[i];
-        run.thresholdBits[i] = bitsOf (t);
-        run.lineLogOffset[i] = lineLogOffsetOf (t);
-        kneeStarts[i] = rampHardKnee ? t : t - rampKneeHalfWidth;
-        kneeEnds[i] = t + rampKneeHalfWidth;
-    }
+        run.thresholdBits[i] = bitsOf (thresholds[i]);
 
-    levelsOf (kneeStarts, run.kneeLowLevel, count);
-
-    if (rampHardKnee)
-        std::copy (run.kneeLowLevel, run.kneeLowLevel + count, run.kneeHighLevel);
-    else
-        levelsOf (kneeEnds, run.kneeHighLevel, count);
-
+    thresholdLevelsOf (rampTerms, thresholds, count, run.lineLogOffset, run.kneeLowLevel, run.kneeHighLevel);
     run.next = 0;
     run.count = count;
 }
@@ -136,10 +102,11 @@ void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noe
 void TransferCurve::deriveThresholdTermsAlone (float t, float& offset, float& lowLevel, float& highLevel) noexcept
 {
     // Not the step the run was prepared for (a restart): a new run is due.
+    const auto& k = rampTerms;
     thresholdRun.next = thresholdRun.count = 0;
-    offset = lineLogOffsetOf (t);
-    lowLevel = fromNormalisedLevel (rampHardKnee ? t : t - rampKneeHalfWidth);
-    highLevel = rampHardKnee ? lowLevel : fromNormalisedLevel (t + rampKneeHalfWidth);
+    offset = k.lineLogOffsetOf (t);
+    lowLevel = fromNormalisedLevel (k.hardKnee ? t : t - k.kneeHalfWidth);
+    highLevel = k.hardKnee ? lowLevel : fromNormalisedLevel (t + k.kneeHalfWidth);
 }
 
 void TransferCurve::updateRatio() noexcept

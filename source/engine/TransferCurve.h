@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
+// Inlined into its callers, so that a loop of the curve's steps is compiled with the callers'
+// instruction set and vectoriser settings (the batched kernels of GainKernels.cpp).
+#if defined(__GNUC__)
+ #define QORWREN_CURVE_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define QORWREN_CURVE_INLINE inline
+#endif
+
 /** The compressor's static characteristic on the normalised 96 dB level scale (LevelScale.h):
     below the knee y = n (gain 1), above it y = T + (n - T) / r, joined by a parabola centred on the
     threshold T. It owns the envelope follower and combines the two into the gain of one channel.
@@ -63,28 +71,10 @@ struct TransferCurve
         // A setting stored meanwhile is taken over at once; its flag stays raised for
         // applyPendingSettings, as the derivation is the same.
         if (takesThresholdSteps())
-            deriveFromThreshold (normalisedThreshold, *this);
+            deriveFromThreshold (normalisedThreshold);
         else
             deriveFromSettings();
     }
-
-    /** The derived fields a threshold step changes; the others keep the values of the settings. */
-    struct ThresholdTerms
-    {
-        float lineLogOffset, kneeLowLevel, kneeHighLevel, hardKneeThreshold, intercept;
-        float kneeStartIn, kneeStartOut, kneeEndIn, kneeEndOut, vertexN, vertexY, kneeA, kneeB, kneeC;
-        bool lineFolded;
-    };
-
-    /** The threshold step's fields as they are now, and back into the curve. Owner thread. */
-    ThresholdTerms thresholdTerms() const noexcept
-    {
-        ThresholdTerms terms;
-        copyThresholdTerms (*this, terms);
-        return terms;
-    }
-
-    void setThresholdTerms (const ThresholdTerms& terms) noexcept { copyThresholdTerms (terms, *this); }
 
     /** True while rampThreshold derives from the threshold alone (no setting stored since the
         last derivation). Owner thread. */
@@ -93,19 +83,69 @@ struct TransferCurve
         return rampTermsCurrent && ! settingsChanged.load (std::memory_order_acquire);
     }
 
-    /** rampThreshold for a run of steps (while takesThresholdSteps), with the step's fields kept
-        in `terms` instead of the curve: the same operations, so the same values bit for bit. The
-        curve's threshold and fields stay as they were until endThresholdSteps. Owner thread. */
-    void rampThresholdInto (float normalisedThreshold, ThresholdTerms& terms) noexcept
+    /** rampThreshold for `count` steps (at most thresholdRunLength) while takesThresholdSteps, the
+        steps' thresholds given in order: the terms getGain reads at each step go to `steps` (its
+        arrays kneeLow, kneeHigh, slopeHi, slopeLo, offset, slope, folded, kneeA, kneeB, kneeC,
+        lineSlope and intercept, from index 0), and the curve is left as the last step leaves it.
+        The same operations as rampThreshold, so the same values bit for bit, but lane by lane:
+        the steps depend on their own threshold only. Owner thread. */
+    template <typename Steps>
+    QORWREN_CURVE_INLINE void rampThresholdSteps (const float* thresholds, int count, Steps& steps) noexcept
     {
-        deriveFromThreshold (normalisedThreshold, terms);
-    }
+        count = std::min (count, thresholdRunLength);
 
-    /** The end of a run of rampThresholdInto: its last threshold and fields into the curve. */
-    void endThresholdSteps (float normalisedThreshold, const ThresholdTerms& terms) noexcept
-    {
-        threshold.store (normalisedThreshold, std::memory_order_relaxed);
-        setThresholdTerms (terms);
+        if (count <= 0)
+            return;
+
+        const RampTerms k = rampTerms; // in registers: the stores to `steps` cannot alias it
+        thresholdLevelsOf (k, thresholds, count, steps.offset, steps.kneeLow, steps.kneeHigh);
+
+        // What a hard knee's steps leave as it is.
+        ThresholdTerms kept;
+        copyThresholdTerms (*this, kept);
+
+        for (int j = 0; j < count; ++j)
+        {
+            ThresholdTerms f = kept;
+            k.deriveStep (thresholds[j], steps.offset[j], steps.kneeLow[j], steps.kneeHigh[j], f);
+            steps.folded[j] = f.lineFolded ? 1 : 0;
+            steps.kneeA[j] = f.kneeA;
+            steps.kneeB[j] = f.kneeB;
+            steps.kneeC[j] = f.kneeC;
+            steps.intercept[j] = f.intercept;
+        }
+
+        const float slopeHi = lineLogSlopeHi, slopeLo = lineLogSlopeLo, logSlope = lineLogSlope, lineSlope = slope;
+
+        for (int j = 0; j < count; ++j)
+        {
+            steps.slopeHi[j] = slopeHi;
+            steps.slopeLo[j] = slopeLo;
+            steps.slope[j] = logSlope;
+            steps.lineSlope[j] = lineSlope;
+        }
+
+        // The curve after the last step. A soft knee's vertex stays as the last step at or above
+        // 0.001 left it.
+        const int last = count - 1;
+
+        if (! k.hardKnee && thresholds[last] < 0.001f)
+        {
+            for (int j = last - 1; j >= 0; --j)
+            {
+                if (! (thresholds[j] < 0.001f))
+                {
+                    k.deriveStep (thresholds[j], steps.offset[j], steps.kneeLow[j], steps.kneeHigh[j], *this);
+                    break;
+                }
+            }
+        }
+
+        k.deriveStep (thresholds[last], steps.offset[last], steps.kneeLow[last], steps.kneeHigh[last], *this);
+        threshold.store (thresholds[last], std::memory_order_relaxed);
+
+        // A prepared run belongs to steps taken one by one; these ones passed it.
+        thresholdRun.next = thresholdRun.count = 0;
     }
 
     //==============================================================================
@@ -218,12 +258,6 @@ private:
         return b;
     }
 
-    /** lineLogOffset for a threshold t, as updateLineFold computes it. */
-    float lineLogOffsetOf (float t) const noexcept
-    {
-        return (float) (-rampOctavesPerUnit * (rampOneMinusSlope - (double) (ratioTerm * t)));
-    }
-
     /** The knee levels and the line offset of t without a prepared run (out of line: rare). */
     void deriveThresholdTermsAlone (float t, float& offset, float& lowLevel, float& highLevel) noexcept;
 
@@ -247,75 +281,161 @@ private:
         to.lineFolded = from.lineFolded;
     }
 
-    /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee terms
-        unchanged: the same operations on the same values, so the same fields bit for bit. The
-        fields go to `f`: the curve itself, or ThresholdTerms that a run of steps keeps. */
-    template <typename Fields>
-    void deriveFromThreshold (float t, Fields& f) noexcept
+    /** The derived fields a threshold step changes; the others keep the values of the settings. */
+    struct ThresholdTerms
+    {
+        float lineLogOffset, kneeLowLevel, kneeHighLevel, hardKneeThreshold, intercept;
+        float kneeStartIn, kneeStartOut, kneeEndIn, kneeEndOut, vertexN, vertexY, kneeA, kneeB, kneeC;
+        bool lineFolded;
+    };
+
+    /** 96 / 20 log2 (10): the line's logarithmic terms per unit of the normalised scale. */
+    static constexpr double rampOctavesPerUnit = 96.0 / 20.0 * 3.32192809488736234787;
+
+    /** What a threshold step computes from: the ratio and knee terms, and the products of
+        updateThresholdAndKnee and updateKneeCoefficients that leave the threshold out. A copy of
+        them lets a run of steps keep them in registers. */
+    struct RampTerms
+    {
+        bool hardKnee = true;
+        bool lineSlopeFinite = false;
+        double oneMinusSlope = 1.0;
+        float ratioTerm = 0.0f;
+        float slope = 0.0f;
+        float kneeWidth = 0.0f;
+        float kneeHalfWidth = 0.0f;
+        float kneeEndOutOffset = 0.0f;
+        float vertexNOffset = 0.0f;
+        float vertexYOffset = 0.0f;
+        float kneeA = 0.0f;
+
+        /** lineLogOffset for a threshold t, as updateLineFold computes it. */
+        float lineLogOffsetOf (float t) const noexcept
+        {
+            return (float) (-rampOctavesPerUnit * (oneMinusSlope - (double) (ratioTerm * t)));
+        }
+
+        /** updateRatio and updateThresholdAndKnee for a new threshold t with the ratio and knee
+            terms unchanged, given t's line offset and knee levels: the same operations on the
+            same values, so the same fields bit for bit. The fields go to `f`: the curve itself,
+            or the ThresholdTerms of one step of a run. */
+        template <typename Fields>
+        QORWREN_CURVE_INLINE void deriveStep (float t, float offset, float lowLevel, float highLevel, Fields& f) const noexcept
+        {
+            f.lineLogOffset = offset;
+            f.kneeLowLevel = lowLevel;
+            f.kneeHighLevel = highLevel;
+            f.hardKneeThreshold = t;
+            f.intercept = ratioTerm * t;
+            f.lineFolded = lineSlopeFinite && std::isfinite (offset);
+
+            if (hardKnee)
+            {
+                f.kneeStartIn = f.kneeStartOut = f.kneeEndIn = f.kneeEndOut = t;
+                return;
+            }
+
+            const float x = kneeHalfWidth;
+            f.kneeStartIn = t - x;
+            f.kneeStartOut = t - x;
+            f.kneeEndIn = t + x;
+            f.kneeEndOut = kneeEndOutOffset + t;
+
+            if (t < 0.001f)
+            {
+                f.kneeA = 0.0f;
+                f.kneeB = slope;
+                f.kneeC = f.intercept;
+            }
+            else
+            {
+                const float w = kneeWidth;
+                f.vertexN = vertexNOffset + t;
+                f.vertexY = vertexYOffset + t;
+                f.kneeA = kneeA;
+                f.kneeB = f.vertexN * 2.0f / w;
+                f.kneeC = f.vertexY - f.vertexN * f.vertexN / w;
+            }
+        }
+    };
+
+    /** deriveStep of t, its offset and knee levels taken from the prepared run where it has
+        them. The fields go to the curve. */
+    void deriveFromThreshold (float t) noexcept
     {
         auto& run = thresholdRun;
+        float offset, lowLevel, highLevel;
 
         if (run.next < run.count && run.thresholdBits[run.next] == bitsOf (t))
         {
-            f.lineLogOffset = run.lineLogOffset[run.next];
-            f.kneeLowLevel = run.kneeLowLevel[run.next];
-            f.kneeHighLevel = run.kneeHighLevel[run.next];
+            offset = run.lineLogOffset[run.next];
+            lowLevel = run.kneeLowLevel[run.next];
+            highLevel = run.kneeHighLevel[run.next];
             ++run.next;
         }
         else
         {
-            deriveThresholdTermsAlone (t, f.lineLogOffset, f.kneeLowLevel, f.kneeHighLevel);
+            deriveThresholdTermsAlone (t, offset, lowLevel, highLevel);
         }
 
-        f.hardKneeThreshold = t;
-        f.intercept = ratioTerm * t;
-        f.lineFolded = rampLineSlopeFinite && std::isfinite (f.lineLogOffset);
-
-        if (rampHardKnee)
-        {
-            f.kneeStartIn = f.kneeStartOut = f.kneeEndIn = f.kneeEndOut = t;
-            return;
-        }
-
-        const float x = rampKneeHalfWidth;
-        f.kneeStartIn = t - x;
-        f.kneeStartOut = t - x;
-        f.kneeEndIn = t + x;
-        f.kneeEndOut = rampKneeEndOutOffset + t;
-
-        if (t < 0.001f)
-        {
-            f.kneeA = 0.0f;
-            f.kneeB = slope;
-            f.kneeC = f.intercept;
-        }
-        else
-        {
-            const float w = kneeWidth;
-            f.vertexN = rampVertexNOffset + t;
-            f.vertexY = rampVertexYOffset + t;
-            f.kneeA = rampKneeA;
-            f.kneeB = f.vertexN * 2.0f / w;
-            f.kneeC = f.vertexY - f.vertexN * f.vertexN / w;
-        }
+        rampTerms.deriveStep (t, offset, lowLevel, highLevel, *this);
     }
 
-    /** 96 / 20 log2 (10): the line's logarithmic terms per unit of the normalised scale. */
-    static constexpr double rampOctavesPerUnit = 96.0 / 20.0 * 3.32192809488736234787;
+    /** fromNormalisedLevel of `count` values: fastmath::pow10's steps on every value without
+        its range check, then the values outside its range once more through
+        fromNormalisedLevel itself. Written for the vectoriser: the values are independent. */
+    static QORWREN_CURVE_INLINE void levelsOf (const float* normalised, float* levels, int count) noexcept
+    {
+        using namespace fastmath::detail;
+        int anyOutside = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = (1.0f - normalised[i]) * -96.0f / 20.0f;
+            const float shifted = x * log2of10 + roundingShift;
+            // Unsigned, so that the values replaced below cannot overflow.
+            const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
+            const float kf = shifted - roundingShift;
+            const float r = (x - kf * log10of2Hi) - kf * log10of2Lo;
+            levels[i] = pow10Polynomial (r) * floatOf ((k + 127u) << 23);
+            anyOutside |= ! (std::fabs (x) <= 37.5f);
+        }
+
+        if (anyOutside != 0)
+            for (int i = 0; i < count; ++i)
+                if (! (std::fabs ((1.0f - normalised[i]) * -96.0f / 20.0f) <= 37.5f))
+                    levels[i] = fromNormalisedLevel (normalised[i]);
+    }
+
+    /** The line offsets and knee levels of `count` thresholds (at most thresholdRunLength), as
+        deriveStep takes them. `k` by value: the stores of the results cannot alias it. */
+    static QORWREN_CURVE_INLINE void thresholdLevelsOf (const RampTerms k, const float* thresholds, int count, float* offsets,
+                                                        float* lowLevels, float* highLevels) noexcept
+    {
+        float kneeStarts[thresholdRunLength], kneeEnds[thresholdRunLength];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float t = thresholds[i];
+            offsets[i] = k.lineLogOffsetOf (t);
+            kneeStarts[i] = k.hardKnee ? t : t - k.kneeHalfWidth;
+            kneeEnds[i] = t + k.kneeHalfWidth;
+        }
+
+        levelsOf (kneeStarts, lowLevels, count);
+
+        if (k.hardKnee)
+            std::copy (lowLevels, lowLevels + count, highLevels);
+        else
+            levelsOf (kneeEnds, highLevels, count);
+    }
 
     // The threshold ramp's terms, derived with the ratio and knee terms (owner thread only).
     // rampTermsCurrent is set by the derivation from the settings alone, and cleared by the update
     // operations (another writer of the fields) and where the infinite ratio was replaced by 1.
     bool rampTermsCurrent = false;
     bool ratioReplaced = false;
-    bool rampHardKnee = true;
-    bool rampLineSlopeFinite = false;
-    double rampOneMinusSlope = 1.0;
-    float rampKneeHalfWidth = 0.0f;
-    float rampKneeEndOutOffset = 0.0f;
-    float rampVertexNOffset = 0.0f;
-    float rampVertexYOffset = 0.0f;
-    float rampKneeA = 0.0f;
+    RampTerms rampTerms;
     /** The powers and line offsets of the ramp's coming thresholds (see prepareThresholdRun). */
     struct ThresholdRun
     {

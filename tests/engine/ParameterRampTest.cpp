@@ -458,9 +458,19 @@ void takeBatchSteps (CompressorEngine& e, routines::CurveSteps& steps, int count
 
 TEST (ThresholdRun, TakesTheSampleBySampleStepsBitForBitThroughALandingAndASettingMidRun)
 {
-    // Soft and hard knee; the run (80 steps) lands inside the last batch.
-    for (const float knee : { 0.5f, 0.0f })
+    // Soft and hard knee; the run (80 steps) lands inside the last batch. Near the bottom of the
+    // scale a soft knee's vertex stays where the last step at or above 0.001 left it: the run
+    // passes that point within the first batch or within the last.
+    struct Case
     {
+        float knee, fromDb, toDb;
+    };
+
+    for (const auto& c : { Case { 0.5f, -20.0f, -30.0f }, Case { 0.0f, -20.0f, -30.0f }, Case { 0.5f, -95.856f, -96.0f },
+                           Case { 0.5f, -90.0f, -96.0f } })
+    {
+        const float knee = c.knee;
+        SCOPED_TRACE (testing::Message() << "from " << c.fromDb << " dB to " << c.toDb << " dB");
         CompressorEngine engines[2];
         routines::CurveSteps steps[2];
 
@@ -470,10 +480,10 @@ TEST (ThresholdRun, TakesTheSampleBySampleStepsBitForBitThroughALandingAndASetti
             e.startParameterRamps (512.0f);
             e.dspCurve.setRatio (4.0f);
             e.dspCurve.setKnee (knee);
-            e.dspCurve.setThreshold (normalisedThreshold (-20.0f));
+            e.dspCurve.setThreshold (normalisedThreshold (c.fromDb));
             e.dspCurve.applyPendingSettings();
-            e.thresholdRamp.current = normalisedThreshold (-20.0f);
-            e.thresholdRamp.target.store (normalisedThreshold (-30.0f));
+            e.thresholdRamp.current = normalisedThreshold (c.fromDb);
+            e.thresholdRamp.target.store (normalisedThreshold (c.toDb));
             e.thresholdRamp.restartRequested.store (true);
             e.parametersChanged.store (true);
             e.startParameterRamps (40.0f);
