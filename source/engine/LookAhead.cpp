@@ -353,17 +353,65 @@ bool LookAheadChannel::passesRun (SlopeBoundLevel& level, int first, float gain,
     return passes();
 }
 
-int LookAheadChannel::findFirstSteeperSegment (float gain, float& lineSlopeFound) noexcept
+int LookAheadChannel::findSteeperFromFront (float gain, float frontGain, float& lineSlopeFound) noexcept
 {
-    // Segments 1 onwards, a run of the circular queues at a time: a run whose bound the gain
+    const auto& q = segmentQueues;
+    const int front = q.front;
+
+#if defined(__SSE2__)
+    // The front and the next three entries in one group of lanes, the front's drawn from the
+    // read slot as its line is.
+    if (front + 4 <= length)
+    {
+        const __m128 slopes = _mm_loadu_ps (q.slope.data() + front);
+        const __m128 startGains = _mm_move_ss (_mm_loadu_ps (q.startGain.data() + front), _mm_set_ss (frontGain));
+        const __m128i queuedStarts = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (q.start.data() + front));
+        const __m128i starts = _mm_castps_si128 (_mm_move_ss (_mm_castsi128_ps (queuedStarts), _mm_castsi128_ps (_mm_cvtsi32_si128 (writeIndex))));
+
+        __m128i span = _mm_sub_epi32 (_mm_set1_epi32 (lookAheadIndex), starts);
+        span = _mm_add_epi32 (span, _mm_and_si128 (_mm_cmplt_epi32 (span, _mm_set1_epi32 (1)), _mm_set1_epi32 (length)));
+        const __m128 lineSlope = _mm_div_ps (_mm_sub_ps (_mm_set1_ps (gain), startGains), _mm_cvtepi32_ps (span));
+        const int inQueue = segmentCount >= 4 ? 0xf : (1 << segmentCount) - 1;
+        const int steeper = _mm_movemask_ps (_mm_cmpgt_ps (slopes, lineSlope)) & inQueue;
+
+        if (steeper != 0)
+        {
+            alignas (16) float lineSlopes[4];
+            _mm_store_ps (lineSlopes, lineSlope);
+            const int lane = __builtin_ctz ((unsigned) steeper);
+            lineSlopeFound = lineSlopes[lane];
+            return lane;
+        }
+
+        if (segmentCount <= 4)
+            return segmentCount;
+
+        return findFirstSteeperSegment (gain, lineSlopeFound, segmentCount <= shortRun ? 4 : 1);
+    }
+#endif
+
+    const float frontSlope = (gain - frontGain) / (float) distance (writeIndex, lookAheadIndex);
+
+    if (q.slope[(std::size_t) front] > frontSlope)
+    {
+        lineSlopeFound = frontSlope;
+        return 0;
+    }
+
+    return findFirstSteeperSegment (gain, lineSlopeFound, 1);
+}
+
+int LookAheadChannel::findFirstSteeperSegment (float gain, float& lineSlopeFound, int from) noexcept
+{
+    // Segments `from` onwards, a run of the circular queues at a time: a run whose bound the gain
     // passes holds no steeper segment; short runs that fail are searched entry by entry.
     const auto& q = segmentQueues;
 
     // A short queue is searched entry by entry; its bounds are not kept (see storeSegment).
     if (segmentCount <= shortRun)
     {
-        const int first = queueSlot (1);
-        const int count = segmentCount - 1;
+        const int first = queueSlot (from);
+        const int count = segmentCount - from;
         const int beforeWrap = std::min (count, length - first);
         int found = findSteeper (q.slope.data() + first, q.start.data() + first, q.startGain.data() + first,
                                  beforeWrap, length - first, gain, lookAheadIndex, length, lineSlopeFound);
@@ -372,11 +420,11 @@ int LookAheadChannel::findFirstSteeperSegment (float gain, float& lineSlopeFound
             found += findSteeper (q.slope.data(), q.start.data(), q.startGain.data(), count - beforeWrap, length, gain,
                                   lookAheadIndex, length, lineSlopeFound);
 
-        return 1 + found;
+        return from + found;
     }
 
     const long long lookAheadPosition = readPosition + lookAheadOffset;
-    int h = 1;
+    int h = from;
 
     const auto runLength = [this] (const SlopeBoundLevel& level, int from, int first)
     {
@@ -845,37 +893,37 @@ void LookAheadChannel::lowerAheadOfFall (float gain) noexcept
 {
     // The gain fell: find the first pending segment that is less steep than the line from its
     // start to the new gain; it and every later one give way to that line.
-    const int w = writeIndex;
     const int j = lookAheadIndex;
-    int start = w;
-    int span = distance (start, j);
+    int start = writeIndex;
     float startGain = gainAt (start);
-    float slope = (gain - startGain) / (float) span;
+    float slope = 0.0f;
     int h = 0;
 
-    if (segmentCount > 0 && ! (segmentQueues.slope[(std::size_t) segmentQueues.front] > slope))
+    if (segmentCount == 0)
     {
-        float lineSlope = 0.0f;
-        h = findFirstSteeperSegment (gain, lineSlope);
+        slope = (gain - startGain) / (float) distance (start, j);
+    }
+    else
+    {
+        // The search draws the line of the entry it finds (from the entry's kept start gain,
+        // which is the ring's value there) to compare it.
+        h = findSteeperFromFront (gain, startGain, slope);
 
-        if (h < segmentCount)
-        {
-            // The search drew this very line (from the entry's kept start gain, which is the
-            // ring's value there) to compare it.
-            const auto q = (std::size_t) queueSlot (h);
-            start = segmentQueues.start[q];
-            startGain = segmentQueues.startGain[q];
-            slope = lineSlope;
-        }
-        else
+        if (h == segmentCount)
         {
             start = segmentQueues.end[(std::size_t) queueSlot (segmentCount - 1)];
             startGain = gainAt (start);
             slope = (gain - startGain) / (float) distance (start, j);
         }
-
-        span = distance (start, j);
+        else if (h > 0)
+        {
+            const auto q = (std::size_t) queueSlot (h);
+            start = segmentQueues.start[q];
+            startGain = segmentQueues.startGain[q];
+        }
     }
+
+    const int span = distance (start, j);
 
     // Pending ends are distinct slots between the read and the look-ahead slot, so the queue
     // always has room; never overwrite the front if it ever had none.

@@ -138,9 +138,12 @@ private:
 
     void freeRing() noexcept;
     void dropSegmentsBehindLookAhead() noexcept;
-    /** The first pending segment from 1 on that is steeper than the line from its start to the new
-        gain (segmentCount when none), and that line's slope when there is one. */
-    int findFirstSteeperSegment (float gain, float& lineSlopeFound) noexcept;
+    /** The first pending segment (from `from` on, at least 1) that is steeper than the line from
+        its start to the new gain (segmentCount when none), and that line's slope when there is one. */
+    int findFirstSteeperSegment (float gain, float& lineSlopeFound, int from) noexcept;
+    /** The same from the front on, whose line starts at the read slot with the gain `frontGain`;
+        at least one segment pending. */
+    int findSteeperFromFront (float gain, float frontGain, float& lineSlopeFound) noexcept;
     void storeSegment (int h, float slope, int start, int span, float startGain) noexcept;
     bool passesRun (SlopeBoundLevel& level, int first, float gain, long long lookAheadPosition) noexcept;
     void boundEntry (SlopeBound& bound, bool fresh, float slope, int span, float startGain) noexcept;
