@@ -94,7 +94,10 @@ QORWREN_VECTORISE void TransferCurve::prepareThresholdRun (const float* threshol
     for (int i = 0; i < count; ++i)
         run.thresholdBits[i] = bitsOf (thresholds[i]);
 
-    thresholdLevelsOf (rampTerms, thresholds, count, run.lineLogOffset, run.kneeLowLevel, run.kneeHighLevel);
+    if (rampTerms.hardKnee)
+        thresholdLevelsOf<true> (rampTerms, thresholds, count, run.lineLogOffset, run.kneeLowLevel, run.kneeHighLevel);
+    else
+        thresholdLevelsOf<false> (rampTerms, thresholds, count, run.lineLogOffset, run.kneeLowLevel, run.kneeHighLevel);
     run.next = 0;
     run.count = count;
 }
@@ -105,8 +108,8 @@ void TransferCurve::deriveThresholdTermsAlone (float t, float& offset, float& lo
     const auto& k = rampTerms;
     thresholdRun.next = thresholdRun.count = 0;
     offset = k.lineLogOffsetOf (t);
-    lowLevel = fromNormalisedLevel (k.hardKnee ? t : t - k.kneeHalfWidth);
-    highLevel = k.hardKnee ? lowLevel : fromNormalisedLevel (t + k.kneeHalfWidth);
+    lowLevel = fromNormalisedLevel (k.kneeStartOf (t));
+    highLevel = k.hardKnee ? lowLevel : fromNormalisedLevel (k.kneeEndOf (t));
 }
 
 void TransferCurve::updateRatio() noexcept

@@ -97,33 +97,13 @@ struct TransferCurve
         if (count <= 0)
             return;
 
-        const RampTerms k = rampTerms; // in registers: the stores to `steps` cannot alias it
-        thresholdLevelsOf (k, thresholds, count, steps.offset, steps.kneeLow, steps.kneeHigh);
+        // In registers: the stores to `steps` cannot alias them.
+        const RampTerms k = rampTerms;
 
-        // What a hard knee's steps leave as it is.
-        ThresholdTerms kept;
-        copyThresholdTerms (*this, kept);
-
-        for (int j = 0; j < count; ++j)
-        {
-            ThresholdTerms f = kept;
-            k.deriveStep (thresholds[j], steps.offset[j], steps.kneeLow[j], steps.kneeHigh[j], f);
-            steps.folded[j] = f.lineFolded ? 1 : 0;
-            steps.kneeA[j] = f.kneeA;
-            steps.kneeB[j] = f.kneeB;
-            steps.kneeC[j] = f.kneeC;
-            steps.intercept[j] = f.intercept;
-        }
-
-        const float slopeHi = lineLogSlopeHi, slopeLo = lineLogSlopeLo, logSlope = lineLogSlope, lineSlope = slope;
-
-        for (int j = 0; j < count; ++j)
-        {
-            steps.slopeHi[j] = slopeHi;
-            steps.slopeLo[j] = slopeLo;
-            steps.slope[j] = logSlope;
-            steps.lineSlope[j] = lineSlope;
-        }
+        if (k.hardKnee)
+            thresholdStepsOf<true> (k, thresholds, count, steps);
+        else
+            thresholdStepsOf<false> (k, thresholds, count, steps);
 
         // The curve after the last step. A soft knee's vertex stays as the last step at or above
         // 0.001 left it.
@@ -309,6 +289,11 @@ private:
         float vertexYOffset = 0.0f;
         float kneeA = 0.0f;
 
+        /** The normalised levels of the knee's ends for a threshold t, as updateThresholdAndKnee
+            takes them. */
+        float kneeStartOf (float t) const noexcept { return hardKnee ? t : t - kneeHalfWidth; }
+        float kneeEndOf (float t) const noexcept { return t + kneeHalfWidth; }
+
         /** lineLogOffset for a threshold t, as updateLineFold computes it. */
         float lineLogOffsetOf (float t) const noexcept
         {
@@ -320,41 +305,55 @@ private:
             same values, so the same fields bit for bit. The fields go to `f`: the curve itself,
             or the ThresholdTerms of one step of a run. */
         template <typename Fields>
-        QORWREN_CURVE_INLINE void deriveStep (float t, float offset, float lowLevel, float highLevel, Fields& f) const noexcept
+        void deriveStep (float t, float offset, float lowLevel, float highLevel, Fields& f) const noexcept
+        {
+            if (hardKnee)
+                deriveStepOf<true> (t, offset, lowLevel, highLevel, f);
+            else
+                deriveStepOf<false> (t, offset, lowLevel, highLevel, f);
+        }
+
+        /** deriveStep for a hard knee (hard, as hardKnee) or a soft one. Without a branch on t,
+            so that a loop of these is vectorised: where the parabola degenerates into the line
+            (t below 0.001) its terms are computed all the same and left unused. The choices are
+            selections of bits: a conditional expression would move the division into a branch
+            of its own. */
+        template <bool hard, typename Fields>
+        QORWREN_CURVE_INLINE void deriveStepOf (float t, float offset, float lowLevel, float highLevel, Fields& f) const noexcept
         {
             f.lineLogOffset = offset;
             f.kneeLowLevel = lowLevel;
             f.kneeHighLevel = highLevel;
             f.hardKneeThreshold = t;
             f.intercept = ratioTerm * t;
-            f.lineFolded = lineSlopeFinite && std::isfinite (offset);
+            f.lineFolded = lineSlopeFinite & std::isfinite (offset);
 
-            if (hardKnee)
+            if constexpr (hard)
             {
                 f.kneeStartIn = f.kneeStartOut = f.kneeEndIn = f.kneeEndOut = t;
-                return;
-            }
-
-            const float x = kneeHalfWidth;
-            f.kneeStartIn = t - x;
-            f.kneeStartOut = t - x;
-            f.kneeEndIn = t + x;
-            f.kneeEndOut = kneeEndOutOffset + t;
-
-            if (t < 0.001f)
-            {
-                f.kneeA = 0.0f;
-                f.kneeB = slope;
-                f.kneeC = f.intercept;
             }
             else
             {
+                const float x = kneeHalfWidth;
+                f.kneeStartIn = t - x;
+                f.kneeStartOut = t - x;
+                f.kneeEndIn = t + x;
+                f.kneeEndOut = kneeEndOutOffset + t;
+
+                const std::uint32_t line = 0u - (std::uint32_t) (t < 0.001f);
+                const auto choose = [line] (float ofLine, float ofParabola) noexcept
+                {
+                    return fastmath::detail::floatOf ((bitsOf (ofLine) & line) | (bitsOf (ofParabola) & ~line));
+                };
+
                 const float w = kneeWidth;
-                f.vertexN = vertexNOffset + t;
-                f.vertexY = vertexYOffset + t;
-                f.kneeA = kneeA;
-                f.kneeB = f.vertexN * 2.0f / w;
-                f.kneeC = f.vertexY - f.vertexN * f.vertexN / w;
+                const float vertexN = vertexNOffset + t;
+                const float vertexY = vertexYOffset + t;
+                f.vertexN = choose (f.vertexN, vertexN);
+                f.vertexY = choose (f.vertexY, vertexY);
+                f.kneeA = choose (0.0f, kneeA);
+                f.kneeB = choose (slope, vertexN * 2.0f / w);
+                f.kneeC = choose (f.intercept, vertexY - vertexN * vertexN / w);
             }
         }
     };
@@ -381,53 +380,103 @@ private:
         rampTerms.deriveStep (t, offset, lowLevel, highLevel, *this);
     }
 
-    /** fromNormalisedLevel of `count` values: fastmath::pow10's steps on every value without
-        its range check, then the values outside its range once more through
-        fromNormalisedLevel itself. Written for the vectoriser: the values are independent. */
-    static QORWREN_CURVE_INLINE void levelsOf (const float* normalised, float* levels, int count) noexcept
+    /** fromNormalisedLevel (n) as fastmath::pow10's steps without its range check: the same
+        value where isLevelInRange (n). No branch, so that a loop of these is vectorised. */
+    static QORWREN_CURVE_INLINE float levelInRangeOf (float n) noexcept
     {
         using namespace fastmath::detail;
+
+        const float x = (1.0f - n) * -96.0f / 20.0f;
+        const float shifted = x * log2of10 + roundingShift;
+        // Unsigned, so that the values replaced by levelOf cannot overflow.
+        const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
+        const float kf = shifted - roundingShift;
+        const float r = (x - kf * log10of2Hi) - kf * log10of2Lo;
+        return pow10Polynomial (r) * floatOf ((k + 127u) << 23);
+    }
+
+    static QORWREN_CURVE_INLINE bool isLevelInRange (float n) noexcept { return std::fabs ((1.0f - n) * -96.0f / 20.0f) <= 37.5f; }
+
+    /** fromNormalisedLevel (n), given levelInRangeOf (n). */
+    static float levelOf (float n, float inRange) noexcept { return isLevelInRange (n) ? inRange : fromNormalisedLevel (n); }
+
+    /** The terms of rampThresholdSteps for `steps`, every step in its own lane, for a hard knee
+        (hard, as k.hardKnee) or a soft one. One pass; the knee levels outside the range of the
+        plain powers are mended after it. */
+    template <bool hard, typename Steps>
+    QORWREN_CURVE_INLINE void thresholdStepsOf (const RampTerms k, const float* thresholds, int count, Steps& steps) const noexcept
+    {
+        const float slopeHi = lineLogSlopeHi, slopeLo = lineLogSlopeLo, logSlope = lineLogSlope, lineSlope = slope;
+
+        // What a hard knee's steps leave as it is.
+        ThresholdTerms kept;
+        copyThresholdTerms (*this, kept);
         int anyOutside = 0;
 
-        for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
         {
-            const float x = (1.0f - normalised[i]) * -96.0f / 20.0f;
-            const float shifted = x * log2of10 + roundingShift;
-            // Unsigned, so that the values replaced below cannot overflow.
-            const std::uint32_t k = bitsOf (shifted) - (std::uint32_t) roundingShiftBits;
-            const float kf = shifted - roundingShift;
-            const float r = (x - kf * log10of2Hi) - kf * log10of2Lo;
-            levels[i] = pow10Polynomial (r) * floatOf ((k + 127u) << 23);
-            anyOutside |= ! (std::fabs (x) <= 37.5f);
+            const float t = thresholds[j];
+            float offset, lowLevel, highLevel;
+            anyOutside |= levelsInRangeOf<hard> (k, t, offset, lowLevel, highLevel);
+
+            ThresholdTerms f = kept;
+            k.template deriveStepOf<hard> (t, offset, lowLevel, highLevel, f);
+            steps.kneeLow[j] = lowLevel;
+            steps.kneeHigh[j] = highLevel;
+            steps.offset[j] = offset;
+            steps.folded[j] = f.lineFolded ? 1 : 0;
+            steps.kneeA[j] = f.kneeA;
+            steps.kneeB[j] = f.kneeB;
+            steps.kneeC[j] = f.kneeC;
+            steps.intercept[j] = f.intercept;
+            steps.slopeHi[j] = slopeHi;
+            steps.slopeLo[j] = slopeLo;
+            steps.slope[j] = logSlope;
+            steps.lineSlope[j] = lineSlope;
         }
 
         if (anyOutside != 0)
-            for (int i = 0; i < count; ++i)
-                if (! (std::fabs ((1.0f - normalised[i]) * -96.0f / 20.0f) <= 37.5f))
-                    levels[i] = fromNormalisedLevel (normalised[i]);
+            mendLevels<hard> (k, thresholds, count, steps.kneeLow, steps.kneeHigh);
     }
 
     /** The line offsets and knee levels of `count` thresholds (at most thresholdRunLength), as
-        deriveStep takes them. `k` by value: the stores of the results cannot alias it. */
+        deriveStep takes them, for a hard knee (hard, as k.hardKnee) or a soft one. `k` by value:
+        the stores of the results cannot alias it. */
+    template <bool hard>
     static QORWREN_CURVE_INLINE void thresholdLevelsOf (const RampTerms k, const float* thresholds, int count, float* offsets,
                                                         float* lowLevels, float* highLevels) noexcept
     {
-        float kneeStarts[thresholdRunLength], kneeEnds[thresholdRunLength];
+        int anyOutside = 0;
 
         for (int i = 0; i < count; ++i)
+            anyOutside |= levelsInRangeOf<hard> (k, thresholds[i], offsets[i], lowLevels[i], highLevels[i]);
+
+        if (anyOutside != 0)
+            mendLevels<hard> (k, thresholds, count, lowLevels, highLevels);
+    }
+
+    /** The line offset and knee levels of threshold t, the levels by levelInRangeOf; returns 1
+        where a level is out of its range (see mendLevels), else 0. */
+    template <bool hard>
+    static QORWREN_CURVE_INLINE int levelsInRangeOf (const RampTerms& k, float t, float& offset, float& lowLevel, float& highLevel) noexcept
+    {
+        const float kneeStart = hard ? t : t - k.kneeHalfWidth;
+        const float kneeEnd = t + k.kneeHalfWidth;
+        offset = k.lineLogOffsetOf (t);
+        lowLevel = levelInRangeOf (kneeStart);
+        highLevel = hard ? lowLevel : levelInRangeOf (kneeEnd);
+        return (int) ! isLevelInRange (kneeStart) | (int) (! hard && ! isLevelInRange (kneeEnd));
+    }
+
+    /** The knee levels of levelsInRangeOf, as fromNormalisedLevel gives them. */
+    template <bool hard>
+    static void mendLevels (const RampTerms& k, const float* thresholds, int count, float* lowLevels, float* highLevels) noexcept
+    {
+        for (int i = 0; i < count; ++i)
         {
-            const float t = thresholds[i];
-            offsets[i] = k.lineLogOffsetOf (t);
-            kneeStarts[i] = k.hardKnee ? t : t - k.kneeHalfWidth;
-            kneeEnds[i] = t + k.kneeHalfWidth;
+            lowLevels[i] = levelOf (k.kneeStartOf (thresholds[i]), lowLevels[i]);
+            highLevels[i] = hard ? lowLevels[i] : levelOf (k.kneeEndOf (thresholds[i]), highLevels[i]);
         }
-
-        levelsOf (kneeStarts, lowLevels, count);
-
-        if (k.hardKnee)
-            std::copy (lowLevels, lowLevels + count, highLevels);
-        else
-            levelsOf (kneeEnds, highLevels, count);
     }
 
     // The threshold ramp's terms, derived with the ratio and knee terms (owner thread only).
