@@ -77,6 +77,42 @@ struct SlotWalk
     int write, lookAhead;
 };
 
+/** The look-ahead slots of `count` samples of `lineCount` lines while no ramp runs, in runs over
+    which no line's slot wraps: body (from, to, slots) takes samples from to to, whose slots run
+    on one by one from slots. The first sample reads each line's look-ahead slot as it stands;
+    the later ones the offset of the look-ahead in samples (see SlotWalk). */
+template <std::size_t lineCount, typename Body>
+void forLookAheadSlots (LookAheadChannel* const (&lines)[lineCount], int lookAheadSamples, int count, Body&& body) noexcept
+{
+    int slots[lineCount];
+
+    for (std::size_t c = 0; c < lineCount; ++c)
+        slots[c] = lines[c]->lookAheadIndex;
+
+    body (0, 1, slots);
+
+    for (std::size_t c = 0; c < lineCount; ++c)
+    {
+        SlotWalk walk (*lines[c], lookAheadSamples);
+        walk.advance();
+        slots[c] = walk.lookAhead;
+    }
+
+    for (int from = 1; from < count;)
+    {
+        int run = count - from;
+
+        for (std::size_t c = 0; c < lineCount; ++c)
+            run = std::min (run, lines[c]->size() - slots[c]);
+
+        body (from, from + run, slots);
+        from += run;
+
+        for (std::size_t c = 0; c < lineCount; ++c)
+            slots[c] = slots[c] + run == lines[c]->size() ? 0 : slots[c] + run;
+    }
+}
+
 //==============================================================================
 // What both families share, sample by sample: the output of a channel, the lines' writes, the
 // mid and side of the delayed audio and the levels of the delayed key.
@@ -128,8 +164,8 @@ inline void storeInLines (LookAheadChannel& la, size_t w, float x, float key, co
 
 //==============================================================================
 /** A batch of the look-ahead routines while no ramp runs: the detector levels of the look-ahead
-    slots and their gains, the gains handed to each ring and the due gains (raised to the balance
-    exponents when linked) it gives back, and the keys the lines store. */
+    slots and their gains, the gains handed to each ring with feedback and the due gains (raised
+    to the balance exponents when linked) it gives back, and the keys the lines store. */
 struct LookAheadBatch
 {
     Batch detection;
@@ -152,17 +188,20 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
 
     if constexpr (midSide)
     {
-        SlotWalk walkLeft (*lines[0], e.lookAheadSamples), walkRight (*lines[1], e.lookAheadSamples);
+        const float* const keys[2] = { lines[0]->keyDelay.data(), lines[1]->keyDelay.data() };
 
-        for (int j = 0; j < count; ++j)
+        forLookAheadSlots<2> (lines, e.lookAheadSamples, count, [&] (int from, int to, const int (&slots)[2])
         {
-            const auto levels = midSideDetectorLevels (lines[0]->keyDelay[(size_t) walkLeft.lookAhead],
-                                                       lines[1]->keyDelay[(size_t) walkRight.lookAhead], v, linked);
-            d.level[0][j] = d.curveInput[0][j] = levels[0];
-            d.level[1][j] = d.curveInput[1][j] = levels[1];
-            walkLeft.advance();
-            walkRight.advance();
-        }
+            const float* const left = keys[0] + slots[0] - from;
+            const float* const right = keys[1] + slots[1] - from;
+
+            for (int j = from; j < to; ++j)
+            {
+                const auto levels = midSideDetectorLevels (left[j], right[j], v, linked);
+                d.level[0][j] = d.curveInput[0][j] = levels[0];
+                d.level[1][j] = d.curveInput[1][j] = levels[1];
+            }
+        });
 
         if constexpr (linked)
             s.linkedPeak = 0.0f;
@@ -171,16 +210,22 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
     {
         for (int c = 0; c < channels; ++c)
         {
-            const auto& la = *lines[c];
-            SlotWalk walk (la, e.lookAheadSamples);
+            LookAheadChannel* const line[1] = { lines[c] };
+            const float* const keys = lines[c]->keyDelay.data();
             const float weight = linked ? 1.0f : v.keyWeights[(size_t) c];
+            float* const levels = d.level[c];
+            float* const curveInputs = d.curveInput[c];
 
-            for (int j = 0; j < count; ++j)
+            forLookAheadSlots<1> (line, e.lookAheadSamples, count, [&] (int from, int to, const int (&slots)[1])
             {
-                const float level = std::abs (la.keyDelay[(size_t) walk.lookAhead]);
-                d.level[c][j] = d.curveInput[c][j] = linked ? level : level * weight;
-                walk.advance();
-            }
+                const float* const key = keys + slots[0] - from;
+
+                for (int j = from; j < to; ++j)
+                {
+                    const float level = std::abs (key[j]);
+                    levels[j] = curveInputs[j] = linked ? level : level * weight;
+                }
+            });
         }
 
         if constexpr (linked)
@@ -198,12 +243,15 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
         }
     }
 
+    // The gains each ring takes: the detection's own without feedback.
+    const float* ringGains[2] = { b.ringGain[0], b.ringGain[1] };
+
     if constexpr (! feedback)
     {
         d.takeGains<detectors> (gainOf, count, e);
 
         for (int c = 0; c < channels; ++c)
-            std::copy (d.gain[linked ? 0 : c], d.gain[linked ? 0 : c] + count, b.ringGain[c]);
+            ringGains[c] = d.gain[linked ? 0 : c];
 
         for (int c = 0; c < (linked ? 2 : channels); ++c)
             s.gains[(size_t) c] = d.gain[linked ? 0 : c][count - 1];
@@ -240,7 +288,7 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
 
     // The rings for the whole batch (they read nothing the batch writes), then the exponents.
     for (int c = 0; c < channels; ++c)
-        lines[c]->rampGains (b.ringGain[c], b.due[c], count, e.lookAheadSamples);
+        lines[c]->rampGains (ringGains[c], b.due[c], count, e.lookAheadSamples);
 
     if constexpr (linked)
         for (int c = 0; c < channels; ++c)
