@@ -258,32 +258,39 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
     }
     else
     {
-        // Unlike the plain feedback detector, no makeup factor in the per-channel forms.
+        // Unlike the plain feedback detector, no makeup factor in the per-channel forms. The
+        // gains in locals: the chain from one sample's gain to the next passes no store.
+        auto gains = s.gains;
+        auto nextGains = s.nextGains;
+
         for (int j = 0; j < count; ++j)
         {
             for (int c = 0; c < channels; ++c)
-                b.ringGain[c][j] = s.gains[(size_t) c];
+                b.ringGain[c][j] = gains[(size_t) c];
 
             if constexpr (linked)
             {
                 const float peak = d.curveInput[0][j];
-                const float g = midSide ? gainOf ((peak * s.gains[0]) * v.mk, 0) : gainOf ((s.gains[0] * peak) * v.mk, 0);
-                s.nextGains[0] = s.nextGains[1] = g;
+                const float g = midSide ? gainOf ((peak * gains[0]) * v.mk, 0) : gainOf ((gains[0] * peak) * v.mk, 0);
+                nextGains[0] = nextGains[1] = g;
             }
             else if constexpr (midSide)
             {
-                s.nextGains[0] = gainOf (d.level[0][j] * s.gains[0], 0);
-                s.nextGains[1] = gainOf (s.gains[1] * d.level[1][j], 1);
+                nextGains[0] = gainOf (d.level[0][j] * gains[0], 0);
+                nextGains[1] = gainOf (gains[1] * d.level[1][j], 1);
             }
             else
             {
                 for (int c = 0; c < channels; ++c)
-                    s.nextGains[(size_t) c] = gainOf (s.gains[(size_t) c] * d.level[c][j], c);
+                    nextGains[(size_t) c] = gainOf (gains[(size_t) c] * d.level[c][j], c);
             }
 
             for (int c = 0; c < channels; ++c)
-                s.gains[(size_t) c] = s.nextGains[(size_t) c];
+                gains[(size_t) c] = nextGains[(size_t) c];
         }
+
+        s.gains = gains;
+        s.nextGains = nextGains;
     }
 
     // The rings for the whole batch (they read nothing the batch writes), then the exponents.
