@@ -372,12 +372,16 @@ QORWREN_FLATTEN void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>&
                     float* const audioLine = la.audioDelay.data() + w[c];
                     float* const keyLine = la.keyDelay.data() + w[c];
 
+                    if (meters.isOn())
+                    {
+                        std::copy (audioLine, audioLine + run, leaving[c] + done);
+                        std::copy (keyLine, keyLine + run, leavingKey[c] + done);
+                    }
+
                     for (int k = 0; k < run; ++k)
                     {
                         const float d = audioLine[k];
                         const float x = samples[done + k];
-                        leaving[c][done + k] = d;
-                        leavingKey[c][done + k] = keyLine[k];
                         samples[done + k] = leftRightOut (v, gOut[done + k], d);
                         audioLine[k] = x;
                         keyLine[k] = keys[done + k] * v.dg;
