@@ -143,7 +143,7 @@ QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) 
     KeyReader key (e, linked ? KeyReader::Channels::ofKeyChannels : KeyReader::Channels::ofProcessedChannels);
     MeterSink meters (e);
     DetectionState s (e);
-    GainComputer gainOf (curve);
+    GainComputer computer (curve);
     Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
@@ -192,10 +192,10 @@ QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) 
                 }
             }
 
-            batch.takeGains<linked ? 1 : channels> (gainOf, count, e);
+            batch.takeGains<linked ? 1 : channels> (computer, count, e);
         }
 
-        for (int j = 0; j < count; ++j)
+        const auto sample = [&] (int j, auto&& gainOf)
         {
             const int i = start + j;
             // Batched, the threshold's steps were taken with the gains.
@@ -275,7 +275,15 @@ QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) 
                 if constexpr (deferred)
                     s.gains[ci] = s.nextGains[ci];
             }
-        }
+        };
+
+        // With feedback each sample's gain waits for the one before: the chain keeps the
+        // follower's states in registers.
+        if constexpr (feedback)
+            computer.chainOf (count, sample);
+        else
+            for (int j = 0; j < count; ++j)
+                sample (j, computer);
     }
 }
 
@@ -297,7 +305,7 @@ QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) no
     KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
     MeterSink meters (e);
     DetectionState s (e);
-    GainComputer gainOf (curve);
+    GainComputer computer (curve);
     Batch batch;
     float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
@@ -353,10 +361,10 @@ QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) no
                 }
             }
 
-            batch.takeGains<linked ? 1 : 2> (gainOf, count, e);
+            batch.takeGains<linked ? 1 : 2> (computer, count, e);
         }
 
-        for (int j = 0; j < count; ++j)
+        const auto sample = [&] (int j, auto&& gainOf)
         {
             const int i = start + j;
             // Batched, the threshold's steps were taken with the gains.
@@ -463,7 +471,15 @@ QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) no
                 if constexpr (deferred)
                     s.gains[ci] = s.nextGains[ci];
             }
-        }
+        };
+
+        // With feedback each sample's gain waits for the one before: the chain keeps the
+        // follower's states in registers.
+        if constexpr (feedback)
+            computer.chainOf (count, sample);
+        else
+            for (int j = 0; j < count; ++j)
+                sample (j, computer);
     }
 }
 

@@ -212,9 +212,67 @@ private:
     }
 
    #if defined(__SSE2__)
-    /** The plain follow with the channels in the lanes of one register and the choices as bit
-        masks: over a run of samples, attack and release alternate at random, and a branch on them
-        would be mispredicted often. The step is follower::plainStep, lane by lane. */
+    /** The plain step's constants in lanes. */
+    struct LaneSettings
+    {
+        LaneSettings (const follower::Settings& k, bool gainFollower) noexcept
+            : attackCoefs (_mm_set1_ps (k.attackCoef)),
+              releaseCoefs (_mm_set1_ps (k.releaseCoef)),
+              restLimit (_mm_set1_ps (gainFollower ? 1.0f : k.floor)),
+              holdLength (_mm_set1_epi32 (k.holdSamples))
+        {
+        }
+
+        __m128 attackCoefs, releaseCoefs, restLimit;
+        __m128i holdLength;
+    };
+
+    /** follower::plainStep lane by lane, with the choices as bit masks: attack and release
+        alternate at random from one sample to the next, and a branch on them would be
+        mispredicted often. `usedLanes`: the lanes (as bits) whose clamp matters. */
+    template <bool gainFollower>
+    static QORWREN_CURVE_INLINE __m128 stepInLanes (__m128 input, __m128 state, __m128i& hold, const LaneSettings& k, int usedLanes) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 hundred = _mm_set1_ps (100.0f);
+        const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+        const __m128 attack = gainFollower ? _mm_cmplt_ps (input, state) : _mm_cmplt_ps (state, input);
+        const __m128i holding = _mm_cmpgt_epi32 (hold, zero);
+        const __m128 resting = gainFollower ? _mm_cmplt_ps (state, k.restLimit) : _mm_cmplt_ps (k.restLimit, state);
+        const __m128 releasing = _mm_andnot_ps (attack, _mm_andnot_ps (_mm_castsi128_ps (holding), resting));
+
+        // The three outcomes' masks are ready before the moved states: one selection of three
+        // keeps the chain from one state to the next a step shorter than two of two.
+        const __m128 difference = _mm_sub_ps (state, input);
+        const __m128 attacked = _mm_add_ps (_mm_mul_ps (difference, k.attackCoefs), input);
+        const __m128 released = _mm_add_ps (_mm_mul_ps (difference, k.releaseCoefs), input);
+        const __m128 kept = _mm_andnot_ps (_mm_or_ps (attack, releasing), state);
+        __m128 next = _mm_or_ps (_mm_or_ps (_mm_and_ps (attack, attacked), _mm_and_ps (releasing, released)), kept);
+
+        const __m128i attackBits = _mm_castps_si128 (attack);
+        hold = _mm_or_si128 (_mm_and_si128 (attackBits, k.holdLength), _mm_andnot_si128 (attackBits, _mm_add_epi32 (hold, holding)));
+
+        // The clamp, lane by lane, only when a lane needs it.
+        const __m128 outside = _mm_or_ps (_mm_or_ps (_mm_cmpgt_ps (next, hundred), _mm_cmpeq_ps (_mm_and_ps (next, magnitude), infinity)),
+                                          _mm_or_ps (_mm_cmplt_ps (next, _mm_setzero_ps()), _mm_cmpunord_ps (next, next)));
+
+        if (__builtin_expect ((_mm_movemask_ps (outside) & usedLanes) != 0, 0))
+        {
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, next);
+
+            for (float& lane : lanes)
+                lane = follower::clampState (lane);
+
+            next = _mm_load_ps (lanes);
+        }
+
+        return next;
+    }
+
+    /** The plain follow with the channels in the lanes of one register (stepInLanes). */
     template <int detectors, bool gainFollower>
     void followInLanes (float* const (&values)[(std::size_t) detectors], int count) noexcept
     {
@@ -224,52 +282,12 @@ private:
 
         __m128 state = _mm_setr_ps (gainFollower ? gainState[0] : levelState[0], gainFollower ? gainState[1] : levelState[1], 0.0f, 0.0f);
         __m128i hold = _mm_setr_epi32 (holdCounters[0], holdCounters[1], 0, 0);
-
-        const __m128 attackCoefs = _mm_set1_ps (k.attackCoef);
-        const __m128 releaseCoefs = _mm_set1_ps (k.releaseCoef);
-        const __m128 restLimit = _mm_set1_ps (gainFollower ? 1.0f : k.floor);
-        const __m128i holdLength = _mm_set1_epi32 (k.holdSamples);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128 hundred = _mm_set1_ps (100.0f);
-        const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const LaneSettings lanes (k, gainFollower);
 
         for (int j = 0; j < count; ++j)
         {
             const __m128 input = _mm_unpacklo_ps (_mm_load_ss (first + j), _mm_load_ss (second + j));
-
-            const __m128 attack = gainFollower ? _mm_cmplt_ps (input, state) : _mm_cmplt_ps (state, input);
-            const __m128i holding = _mm_cmpgt_epi32 (hold, zero);
-            const __m128 resting = gainFollower ? _mm_cmplt_ps (state, restLimit) : _mm_cmplt_ps (restLimit, state);
-            const __m128 releasing = _mm_andnot_ps (attack, _mm_andnot_ps (_mm_castsi128_ps (holding), resting));
-
-            // The three outcomes' masks are ready before the moved states: one selection of three
-            // keeps the chain from one state to the next a step shorter than two of two.
-            const __m128 difference = _mm_sub_ps (state, input);
-            const __m128 attacked = _mm_add_ps (_mm_mul_ps (difference, attackCoefs), input);
-            const __m128 released = _mm_add_ps (_mm_mul_ps (difference, releaseCoefs), input);
-            const __m128 kept = _mm_andnot_ps (_mm_or_ps (attack, releasing), state);
-            __m128 next = _mm_or_ps (_mm_or_ps (_mm_and_ps (attack, attacked), _mm_and_ps (releasing, released)), kept);
-
-            const __m128i attackBits = _mm_castps_si128 (attack);
-            hold = _mm_or_si128 (_mm_and_si128 (attackBits, holdLength), _mm_andnot_si128 (attackBits, _mm_add_epi32 (hold, holding)));
-
-            // The clamp, lane by lane, only when a lane needs it.
-            const __m128 outside = _mm_or_ps (_mm_or_ps (_mm_cmpgt_ps (next, hundred), _mm_cmpeq_ps (_mm_and_ps (next, magnitude), infinity)),
-                                              _mm_or_ps (_mm_cmplt_ps (next, _mm_setzero_ps()), _mm_cmpunord_ps (next, next)));
-
-            if ((_mm_movemask_ps (outside) & usedLanes) != 0)
-            {
-                alignas (16) float lanes[4];
-                _mm_store_ps (lanes, next);
-
-                for (float& lane : lanes)
-                    lane = follower::clampState (lane);
-
-                next = _mm_load_ps (lanes);
-            }
-
-            state = next;
+            state = stepInLanes<gainFollower> (input, state, hold, lanes, usedLanes);
             _mm_store_ss (first + j, state);
 
             if constexpr (detectors == 2)
@@ -287,7 +305,58 @@ private:
             holdCounters[d] = holds[d];
         }
     }
+
+public:
+    /** The plain steps of both channels for a chain of samples in which each step's input waits
+        for the step before (feedback detection): each channel's state in the first lane of a
+        register of its own, so that the two chains stay apart and no state passes through
+        memory. The states go back to the steps when it is destroyed. Only while isPlain. */
+    template <bool gainFollower>
+    class ChainSteps
+    {
+    public:
+        explicit ChainSteps (FollowerSteps& s) noexcept
+            : steps (s), lanes (s.k, gainFollower)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                state[c] = _mm_set1_ps (gainFollower ? s.gainState[c] : s.levelState[c]);
+                hold[c] = _mm_set1_epi32 (s.holdCounters[c]);
+            }
+        }
+
+        ~ChainSteps()
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                (gainFollower ? steps.gainState[c] : steps.levelState[c]) = _mm_cvtss_f32 (state[c]);
+                steps.holdCounters[c] = _mm_cvtsi128_si32 (hold[c]);
+            }
+        }
+
+        ChainSteps (const ChainSteps&) = delete;
+        ChainSteps& operator= (const ChainSteps&) = delete;
+
+        /** followGain or followLevel (as gainFollower) of channel c. Every lane takes the
+            same step: a broadcast costs the chain less than clearing the other lanes. */
+        float operator() (float input, int c) noexcept
+        {
+            state[c] = stepInLanes<gainFollower> (_mm_set1_ps (input), state[c], hold[c], lanes, 1);
+            return _mm_cvtss_f32 (state[c]);
+        }
+
+    private:
+        FollowerSteps& steps;
+        const LaneSettings lanes;
+        __m128 state[2];
+        __m128i hold[2];
+    };
+
+    /** True while the steps are the plain ones, which ChainSteps takes. */
+    bool isPlain() const noexcept { return kind == Kind::plain; }
    #endif
+
+private:
 
     EnvelopeFollower& envelope;
     const Kind kind;
@@ -453,6 +522,41 @@ public:
         return follower.followGain (curve.getGain (level), channel);
     }
 
+
+    /** A chain of `count` samples whose levels wait for the gains before them (feedback
+        detection): body (j, gainOf) for each sample j in order, where gainOf (level, channel)
+        gives the gains of operator(). While the follower's steps are the plain ones, they run
+        on registers (FollowerSteps::ChainSteps) for the whole chain. */
+    template <typename Body>
+    void chainOf (int count, Body&& body) noexcept
+    {
+       #if defined(__SSE2__)
+        if (follower.isPlain())
+        {
+            if (levelFirst)
+            {
+                FollowerSteps::ChainSteps<false> steps (follower);
+                const auto gainOf = [this, &steps] (float level, int channel) { return curve.getGain (steps (level, channel)); };
+
+                for (int j = 0; j < count; ++j)
+                    body (j, gainOf);
+            }
+            else
+            {
+                FollowerSteps::ChainSteps<true> steps (follower);
+                const auto gainOf = [this, &steps] (float level, int channel) { return steps (curve.getGain (level), channel); };
+
+                for (int j = 0; j < count; ++j)
+                    body (j, gainOf);
+            }
+
+            return;
+        }
+       #endif
+
+        for (int j = 0; j < count; ++j)
+            body (j, *this);
+    }
 
     /** The gains of `count` levels of each of `detectors` channels at once, for a curve that
         does not change meanwhile or, with `steps`, one whose terms of each sample are given: `levels` become the curve's inputs (the followed levels when

@@ -178,7 +178,7 @@ struct LookAheadBatch
     once without feedback, sample by sample with it (each takes the gain before it, and the ring
     the gain that was in force, as the deferred gains are). */
 template <Detection detection, int channels, bool midSide>
-void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const RampValues& v,
+void detectBatch (Engine& e, DetectionState& s, GainComputer& computer, const RampValues& v,
                   LookAheadChannel* const (&lines)[2], int count, LookAheadBatch& b) noexcept
 {
     constexpr bool linked = isLinked (detection);
@@ -248,7 +248,7 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
 
     if constexpr (! feedback)
     {
-        d.takeGains<detectors> (gainOf, count, e);
+        d.takeGains<detectors> (computer, count, e);
 
         for (int c = 0; c < channels; ++c)
             ringGains[c] = d.gain[linked ? 0 : c];
@@ -263,7 +263,7 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
         auto gains = s.gains;
         auto nextGains = s.nextGains;
 
-        for (int j = 0; j < count; ++j)
+        computer.chainOf (count, [&] (int j, auto&& gainOf)
         {
             for (int c = 0; c < channels; ++c)
                 b.ringGain[c][j] = gains[(size_t) c];
@@ -287,7 +287,7 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& gainOf, const Ramp
 
             for (int c = 0; c < channels; ++c)
                 gains[(size_t) c] = nextGains[(size_t) c];
-        }
+        });
 
         s.gains = gains;
         s.nextGains = nextGains;
