@@ -281,6 +281,8 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& computer, const Ra
             }
             else
             {
+                // Unrolled, so that the channels' chains interleave and their states stay in registers.
+                #pragma GCC unroll 2
                 for (int c = 0; c < channels; ++c)
                     nextGains[(size_t) c] = gainOf (gains[(size_t) c] * d.level[c][j], c);
             }
@@ -298,9 +300,20 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& computer, const Ra
         lines[c]->rampGains (ringGains[c], b.due[c], count, e.lookAheadSamples);
 
     if constexpr (linked)
+    {
         for (int c = 0; c < channels; ++c)
-            for (int j = 0; j < count; ++j)
-                b.due[c][j] = BalancedGains (b.due[c][j]).raisedTo (v.balanceExponents[(size_t) c]);
+        {
+            const float exponent = v.balanceExponents[(size_t) c];
+
+            // The centred balance's exponent as a constant: the loop then takes no branch and is vectorised.
+            if (exponent == 1.0f)
+                for (int j = 0; j < count; ++j)
+                    b.due[c][j] = BalancedGains (b.due[c][j]).raisedTo (1.0f);
+            else
+                for (int j = 0; j < count; ++j)
+                    b.due[c][j] = BalancedGains (b.due[c][j]).raisedTo (exponent);
+        }
+    }
 }
 
 /** Slots from w on that the batch can take without wrapping, for each of `channels` lines. */
