@@ -308,8 +308,8 @@ private:
 
 public:
     /** The plain steps of both channels for a chain of samples in which each step's input waits
-        for the step before (feedback detection): each channel's state in the first lane of a
-        register of its own, so that the two chains stay apart and no state passes through
+        for the step before (feedback detection): each channel's state in a register of its own
+        (every lane alike), so that the two chains stay apart and no state passes through
         memory. The states go back to the steps when it is destroyed. Only while isPlain. */
     template <bool gainFollower>
     class ChainSteps
@@ -357,7 +357,6 @@ public:
    #endif
 
 private:
-
     EnvelopeFollower& envelope;
     const Kind kind;
     const follower::Settings k;

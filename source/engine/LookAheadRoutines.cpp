@@ -305,7 +305,8 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& computer, const Ra
         {
             const float exponent = v.balanceExponents[(size_t) c];
 
-            // The centred balance's exponent as a constant: the loop then takes no branch and is vectorised.
+            // The exponent 1 (a centred balance's, and one channel's of any other) as a constant:
+            // the loop then takes no branch and is vectorised.
             if (exponent == 1.0f)
                 for (int j = 0; j < count; ++j)
                     b.due[c][j] = BalancedGains (b.due[c][j]).raisedTo (1.0f);
