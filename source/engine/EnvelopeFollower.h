@@ -174,13 +174,15 @@ inline void releaseStep (float input, Channel<Float, Int>& c, const Settings& k,
         coef = safeDivide (power (c.state * blend) - c.offset, c.scale);
 
         // A coefficient in its range (fastCoef to 1, or 0 to fastCoef) is one unsigned comparison
-        // of its bits (fastCoef is positive), and a branch the processor predicts: a selection here
-        // would lengthen the chain from one state to the next. The checks below decide the rest.
+        // of its bits, and a branch the processor predicts: a selection here would lengthen the
+        // chain from one state to the next. The range is an interval of bits while fastCoef is a
+        // positive float (at most 1 for the default release); the checks below decide the rest.
         using fastmath::detail::bitsOf;
         const std::uint32_t low = inverted ? bitsOf (0.0f) : bitsOf (k.fastCoef);
         const std::uint32_t high = inverted ? bitsOf (k.fastCoef) : bitsOf (1.0f);
+        const bool inRange = (bitsOf (coef) - low <= high - low) & (low <= high) & (high <= 0x7fffffffu);
 
-        if (__builtin_expect (bitsOf (coef) - low > high - low, 0))
+        if (__builtin_expect (! inRange, 0))
         {
             if constexpr (inverted)
             {

@@ -464,6 +464,34 @@ TEST (EnvelopeFollower, NoStepThrowsTheStatePastItsInput)
 }
 
 //==============================================================================
+// A release coefficient outside [fastCoef, 1] (or [0, fastCoef]) becomes fastCoef, also where that
+// range is empty: with a positive numerator fastCoef exceeds 1.
+TEST (EnvelopeFollower, ReleaseCoefficientsOutsideTheirRangeBecomeTheFastOne)
+{
+    for (const float k : { -1.0f, 0.5f })
+        for (const float releaseMs : { 5.0f, 300.0f })
+        {
+            SCOPED_TRACE (::testing::Message() << "diode " << k << ", release " << releaseMs << " ms");
+            EnvelopeFollower f;
+            setTimes (f, 10.0f, releaseMs, 48000.0f, k, true);
+            f.levelState[0] = 0.5f;
+            f.followLevel (0.9f, 0);
+
+            for (int i = 0; i < 50; ++i)
+            {
+                f.followLevel (0.0f, 0);
+                const float coef = f.channelReleaseCoefs[0];
+                const bool inverted = f.slowCoef <= f.fastCoef;
+                const float low = inverted ? 0.0f : f.fastCoef;
+                const float high = inverted ? f.fastCoef : 1.0f;
+
+                if (! (coef >= low && coef <= high))
+                    ASSERT_EQ (coef, f.fastCoef) << "step " << i;
+            }
+        }
+}
+
+//==============================================================================
 // The release steps of the block routines take 10^x with the integer of its reduction guessed
 // from the previous call; a wrong guess must never show in the result.
 TEST (EnvelopeFollower, GuessedPowersOfTenAreThePowersOfTenBitForBit)
