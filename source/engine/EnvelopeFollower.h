@@ -46,6 +46,10 @@ inline float clampState (float state) noexcept
 /** See EnvelopeFollower::safeDivide. */
 inline float safeDivide (float a, float b) noexcept
 {
+    // The common case first, in one comparison: the operands differ and the quotient is below 1.
+    if (std::fabs (a) < std::fabs (b))
+        return a / b;
+
     if (a == b)
         return 1.0f;
 
@@ -169,17 +173,29 @@ inline void releaseStep (float input, Channel<Float, Int>& c, const Settings& k,
     {
         coef = safeDivide (power (c.state * blend) - c.offset, c.scale);
 
-        if constexpr (inverted)
+        // A coefficient in its range (fastCoef to 1, or 0 to fastCoef) is one unsigned comparison
+        // of its bits, and a branch the processor predicts: a selection here would lengthen the
+        // chain from one state to the next. The range is an interval of bits while fastCoef is a
+        // positive float (at most 1 for the default release); the checks below decide the rest.
+        using fastmath::detail::bitsOf;
+        const std::uint32_t low = inverted ? bitsOf (0.0f) : bitsOf (k.fastCoef);
+        const std::uint32_t high = inverted ? bitsOf (k.fastCoef) : bitsOf (1.0f);
+        const bool inRange = (bitsOf (coef) - low <= high - low) & (low <= high) & (high <= 0x7fffffffu);
+
+        if (__builtin_expect (! inRange, 0))
         {
-            // With a release of a few microseconds slowCoef is nearly 0 and the interpolation loses
-            // its precision; a negative coefficient would throw the state past its input.
-            if (coef > k.fastCoef || coef < 0.0f)
-                coef = k.fastCoef;
-        }
-        else
-        {
-            if (coef < k.fastCoef || coef > 1.0f)
-                coef = k.fastCoef;
+            if constexpr (inverted)
+            {
+                // With a release of a few microseconds slowCoef is nearly 0 and the interpolation loses
+                // its precision; a negative coefficient would throw the state past its input.
+                if (coef > k.fastCoef || coef < 0.0f)
+                    coef = k.fastCoef;
+            }
+            else
+            {
+                if (coef < k.fastCoef || coef > 1.0f)
+                    coef = k.fastCoef;
+            }
         }
     }
     else
@@ -215,7 +231,12 @@ inline float programDependentStep (float input, Channel<Float, Int>& c, const Se
         release (c, input);
     }
 
-    c.state = clampState (c.state);
+    // Nearly every state lies in [0, 100], which is one unsigned comparison of its bits and a
+    // branch the processor predicts; the clamp's NaN test would otherwise be a selection in the
+    // chain from one state to the next.
+    if (__builtin_expect (fastmath::detail::bitsOf (c.state) > fastmath::detail::bitsOf (100.0f), 0))
+        c.state = clampState (c.state);
+
     return c.state;
 }
 } // namespace follower

@@ -213,19 +213,25 @@ TEST (EnvelopeFollower, ClampResetsStatesOutOfRange)
     } cases[] { { 150.0f, 0.0f, 1.0f }, { inf, 0.0f, 1.0f },   { -inf, 0.0f, 1.0f }, { -0.5f, 0.0f, 0.0f },
                 { nan, 0.0f, 0.0f },    { 100.0f, 0.0f, 100.0f }, { 50.0f, 0.0f, 50.0f }, { 0.5f, nan, 0.0f } };
 
-    for (const Kind kind : { Kind::level, Kind::gain })
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (::testing::Message() << kind << ", state " << c.state << ", input " << c.input);
-            EnvelopeFollower f;
+    for (const bool autoRelease : { false, true })
+        for (const Kind kind : { Kind::level, Kind::gain })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (::testing::Message() << kind << (autoRelease ? ", automatic release" : "") << ", state " << c.state
+                                                   << ", input " << c.input);
+                EnvelopeFollower f;
 
-            // Coefficients of 1 keep the state as it is, so only the clamp acts.
-            f.attackCoef = f.releaseCoef = 1.0f;
-            stateOf (f, kind) = c.state;
+                if (autoRelease)
+                    setTimes (f, 10.0f, 100.0f, 48000.0f, -1.0f, true);
 
-            EXPECT_EQ (follow (f, kind, c.input), c.expected);
-            EXPECT_EQ (stateOf (f, kind), c.expected);
-        }
+                // Coefficients of 1 keep the state as it is, so only the clamp acts.
+                f.attackCoef = f.releaseCoef = 1.0f;
+                f.channelReleaseCoefs[0] = 1.0f;
+                stateOf (f, kind) = c.state;
+
+                EXPECT_EQ (follow (f, kind, c.input), c.expected);
+                EXPECT_EQ (stateOf (f, kind), c.expected);
+            }
 }
 
 TEST (EnvelopeFollower, NaNInputDuringTheHoldKeepsTheState)
@@ -257,7 +263,10 @@ TEST (EnvelopeFollower, SafeDivideGuardsEqualOperandsAndOverflow)
                 { 1.0f, 2.0f, 0.5f },
                 { 6.0f, -3.0f, -2.0f },
                 { 1.0e38f, 20.0f, 5.0e36f },
-                { 0.0f, 0.0001f, 0.0f } };
+                { 0.0f, 0.0001f, 0.0f },
+                { -0.0f, 0.0f, 1.0f },
+                { -3.0f, 3.0f, -1.0f },
+                { 0.25f, -0.5f, -0.5f } };
 
     for (const auto& c : cases)
     {
@@ -452,6 +461,34 @@ TEST (EnvelopeFollower, NoStepThrowsTheStatePastItsInput)
                             ASSERT_LE (after, std::max (before, input) + tolerance) << "sample " << i;
                         }
                     }
+}
+
+//==============================================================================
+// A release coefficient outside [fastCoef, 1] (or [0, fastCoef]) becomes fastCoef, also where that
+// range is empty: with a positive numerator fastCoef exceeds 1.
+TEST (EnvelopeFollower, ReleaseCoefficientsOutsideTheirRangeBecomeTheFastOne)
+{
+    for (const float k : { -1.0f, 0.5f })
+        for (const float releaseMs : { 5.0f, 300.0f })
+        {
+            SCOPED_TRACE (::testing::Message() << "diode " << k << ", release " << releaseMs << " ms");
+            EnvelopeFollower f;
+            setTimes (f, 10.0f, releaseMs, 48000.0f, k, true);
+            f.levelState[0] = 0.5f;
+            f.followLevel (0.9f, 0);
+
+            for (int i = 0; i < 50; ++i)
+            {
+                f.followLevel (0.0f, 0);
+                const float coef = f.channelReleaseCoefs[0];
+                const bool inverted = f.slowCoef <= f.fastCoef;
+                const float low = inverted ? 0.0f : f.fastCoef;
+                const float high = inverted ? f.fastCoef : 1.0f;
+
+                if (! (coef >= low && coef <= high))
+                    ASSERT_EQ (coef, f.fastCoef) << "step " << i;
+            }
+        }
 }
 
 //==============================================================================
