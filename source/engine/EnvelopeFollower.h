@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 /** The follower's steps on one channel, shared by EnvelopeFollower's own per-sample calls and the
     block routines' copies that keep a block's states in registers (routines::FollowerSteps): one
@@ -95,18 +96,87 @@ inline float plainStep (float input, Channel<Float, Int>& c, const Settings& k) 
     return c.state;
 }
 
-/** 10^x for the release steps: powerOfTen itself, or a form that gives its results bit for bit
-    faster (PowerOfTenGuess). */
+/** The release coefficient (10^(blend * state) - offset) / scale for one power of two 2^k of the
+    range reduction of 10^x, as constant + (10^r - 1) * slope: the subtraction and the division
+    leave the chain from one release state to the next, and the 1 of 10^r is never rounded in.
+    The terms are made in double precision (they change only with the attack level or the power
+    of two) and the constant is kept as two floats, so the coefficient, a number a little below
+    1, is rounded once. Not `usable` where a term would not be finite (a scale of 0 or NaN, a huge
+    quotient); the release then divides as safeDivide does. */
+struct ReleaseTerms
+{
+    ReleaseTerms() = default;
+
+    ReleaseTerms (float twoToK, float offset, float scale) noexcept
+    {
+        const double reciprocal = 1.0 / (double) scale;
+        const double constant = ((double) twoToK - (double) offset) * reciprocal;
+        constantHi = (float) constant;
+        constantLo = (float) (constant - (double) constantHi);
+        slope = (float) ((double) twoToK * reciprocal);
+        usable = std::fabs (constant) < 1.0e37 && std::fabs (slope) < 1.0e37f;
+    }
+
+    /** The coefficient for the reduced argument r = blend * state - k log10 (2). */
+    float coefficientAt (float r) const noexcept
+    {
+        return constantHi + (fastmath::detail::pow10PolynomialMinusOne (r) * slope + constantLo);
+    }
+
+    float constantHi = 0.0f, constantLo = 0.0f, slope = 0.0f;
+    bool usable = false;
+};
+
+/** The release coefficient where ReleaseTerms are not usable, or 10^x leaves the fast range. */
+inline float dividedReleaseCoefficient (float argument, float offset, float scale) noexcept
+{
+    return safeDivide (powerOfTen (argument) - offset, scale);
+}
+
+/** The reduced argument of the release coefficient after a release step that moved the state
+    to difference * coef + input: blend times that, less kf log10 (2), taken apart so that it waits
+    only for the coefficient. */
+inline float reducedReleaseArgument (float blendedDifference, float coef, float blendedInput, float kfHi, float kfLo) noexcept
+{
+    return blendedDifference * coef + ((blendedInput - kfHi) - kfLo);
+}
+
+/** 10^x and the release coefficient for the steps, computed afresh on every call. PowerOfTenGuess
+    gives the same results bit for bit, faster. */
 struct PlainPowerOfTen
 {
     float operator() (float x) const noexcept { return powerOfTen (x); }
+
+    /** After an attack step has set the release's offset and scale. */
+    void retune (float, float) const noexcept {}
+
+    /** The coefficient of the release at `state` (= difference * coef + input) for the channel's
+        offset and scale. */
+    float releaseCoefficient (float state, float blendedDifference, float coef, float blendedInput, float blend, float offset,
+                              float scale) const noexcept
+    {
+        using namespace fastmath::detail;
+        const float argument = state * blend;
+
+        if (std::fabs (argument) <= 37.5f)
+        {
+            const float shifted = argument * log2of10 + roundingShift;
+            const float kf = shifted - roundingShift;
+            const ReleaseTerms terms (twoToThe ((std::int32_t) bitsOf (shifted) - roundingShiftBits), offset, scale);
+
+            if (terms.usable)
+                return terms.coefficientAt (reducedReleaseArgument (blendedDifference, coef, blendedInput, kf * log10of2Hi, kf * log10of2Lo));
+        }
+
+        return dividedReleaseCoefficient (argument, offset, scale);
+    }
 };
 
-/** powerOfTen (x), bit for bit, with the integer of its range reduction guessed from the previous
-    call: the state of a release moves little from one sample to the next, so the integer rarely
-    changes, and with the guess the reduced argument no longer waits for the rounding that finds
-    it (the rounding only checks the guess). This shortens the chain from one release step's state
-    to the next by about a fifth. */
+/** PlainPowerOfTen, bit for bit, with the integer of the range reduction of 10^x guessed from the
+    previous call and the release's terms kept from one call to the next: the state of a release
+    moves little from one sample to the next, so the integer rarely changes, and with the guess the
+    reduced argument no longer waits for the rounding that finds it (the rounding only checks the
+    guess). */
 struct PowerOfTenGuess
 {
     float operator() (float x) noexcept
@@ -121,11 +191,41 @@ struct PowerOfTenGuess
         if (__builtin_expect (bitsOf (shifted) != shiftedBits, 0))
             retarget (shifted);
 
-        return pow10Polynomial ((x - kfHi) - kfLo) * scale;
+        return pow10Polynomial ((x - kfHi) - kfLo) * twoToK;
+    }
+
+    void retune (float offset, float scale) noexcept
+    {
+        tunedOffset = offset;
+        tunedScale = scale;
+        terms = ReleaseTerms (twoToK, offset, scale);
+    }
+
+    float releaseCoefficient (float state, float blendedDifference, float coef, float blendedInput, float blend, float offset,
+                              float scale) noexcept
+    {
+        using namespace fastmath::detail;
+        const float argument = state * blend;
+
+        if (! (std::fabs (argument) <= 37.5f))
+            return dividedReleaseCoefficient (argument, offset, scale);
+
+        if (__builtin_expect ((bitsOf (offset) != bitsOf (tunedOffset)) | (bitsOf (scale) != bitsOf (tunedScale)), 0))
+            retune (offset, scale);
+
+        const float shifted = argument * log2of10 + roundingShift;
+
+        if (__builtin_expect (bitsOf (shifted) != shiftedBits, 0))
+            retarget (shifted);
+
+        if (__builtin_expect (! terms.usable, 0))
+            return dividedReleaseCoefficient (argument, offset, scale);
+
+        return terms.coefficientAt (reducedReleaseArgument (blendedDifference, coef, blendedInput, kfHi, kfLo));
     }
 
 private:
-    // The steps of fastmath::pow10 that depend on the integer alone.
+    // The steps of fastmath::pow10 that depend on the integer alone, and the terms made with them.
     void retarget (float shifted) noexcept
     {
         using namespace fastmath::detail;
@@ -134,11 +234,16 @@ private:
         const float kf = shifted - roundingShift;
         kfHi = kf * log10of2Hi;
         kfLo = kf * log10of2Lo;
-        scale = twoToThe ((std::int32_t) shiftedBits - roundingShiftBits);
+        twoToK = twoToThe ((std::int32_t) shiftedBits - roundingShiftBits);
+        terms = ReleaseTerms (twoToK, tunedOffset, tunedScale);
     }
 
     std::uint32_t shiftedBits = (std::uint32_t) fastmath::detail::roundingShiftBits;
-    float kfHi = 0.0f, kfLo = 0.0f, scale = 1.0f;
+    float kfHi = 0.0f, kfLo = 0.0f, twoToK = 1.0f;
+
+    // Made for no release yet: the first release coefficient retunes.
+    float tunedOffset = std::numeric_limits<float>::quiet_NaN(), tunedScale = std::numeric_limits<float>::quiet_NaN();
+    ReleaseTerms terms;
 };
 
 /** After an attack step: sets up the release that follows, so that it starts at slowCoef and
@@ -153,8 +258,21 @@ inline void prepareRelease (float attacked, Channel<Float, Int>& c, const Settin
     c.offset = safeDivide (c.attackTerm * k.fastCoef - c.referenceTerm * k.slowCoef, k.fastMinusSlow);
     c.scale = safeDivide (c.attackTerm - c.offset, k.slowCoef);
 
-    // 10^(state * blend) is attackTerm itself: the release starts at slowCoef unless a division saturated.
-    c.coef = safeDivide (c.attackTerm - c.offset, c.scale);
+    // 10^(state * blend) is attackTerm itself, so the release starts at slowCoef, unless a division
+    // above saturated or met a zero: only then does the division decide. Taking slowCoef itself,
+    // not the quotient that rounds to about it, keeps the division off the chain from the attack
+    // to the first release step.
+    const float numerator = c.attackTerm - c.offset;
+    const float scale = c.scale;
+
+    if (__builtin_expect (fastmath::isPositiveNormal (std::fabs (numerator)) & fastmath::isPositiveNormal (std::fabs (scale))
+                              & (std::fabs (scale) < 3.40282347e+37f),
+                          1))
+        c.coef = k.slowCoef;
+    else
+        c.coef = safeDivide (numerator, scale);
+
+    power.retune (c.offset, c.scale);
 }
 
 /** One program-dependent release step: the state moves with the channel's present coefficient,
@@ -165,13 +283,14 @@ template <bool inverted, typename Float, typename Int, typename Power = PlainPow
 inline void releaseStep (float input, Channel<Float, Int>& c, const Settings& k, float blend, Power&& power = {}) noexcept
 {
     float coef = c.coef;
-    c.state = (c.state - input) * coef + input;
+    const float difference = c.state - input;
+    c.state = difference * coef + input;
 
     const bool interpolating = inverted ? coef < k.fastCoef : coef > k.fastCoef;
 
     if (interpolating)
     {
-        coef = safeDivide (power (c.state * blend) - c.offset, c.scale);
+        coef = power.releaseCoefficient (c.state, blend * difference, coef, blend * input, blend, c.offset, c.scale);
 
         // A coefficient in its range (fastCoef to 1, or 0 to fastCoef) is one unsigned comparison
         // of its bits, and a branch the processor predicts: a selection here would lengthen the

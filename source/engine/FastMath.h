@@ -68,15 +68,22 @@ namespace detail
         return 1.0f + z * ((p12 + z2 * p34) + (z2 * z2) * p56);
     }
 
-    /** 10^r for |r| <= log10 (2) / 2: minimax polynomial, relative error 1e-8 with its
-        coefficients in float; evaluated like exp2Polynomial. */
-    inline float pow10Polynomial (float r) noexcept
+    /** 10^r - 1 for |r| <= log10 (2) / 2: the part of pow10Polynomial below its 1, without the
+        rounding of adding it. */
+    inline float pow10PolynomialMinusOne (float r) noexcept
     {
         const float r2 = r * r;
         const float p12 = 0x1.26bb1cp+1f + r * 0x1.535248p+1f;
         const float p34 = 0x1.046f5cp+1f + r * 0x1.2bda42p+0f;
         const float p56 = 0x1.158a52p-1f + r * 0x1.a65654p-3f;
-        return 1.0f + r * ((p12 + r2 * p34) + (r2 * r2) * p56);
+        return r * ((p12 + r2 * p34) + (r2 * r2) * p56);
+    }
+
+    /** 10^r for |r| <= log10 (2) / 2: minimax polynomial, relative error 1e-8 with its
+        coefficients in float; evaluated like exp2Polynomial. */
+    inline float pow10Polynomial (float r) noexcept
+    {
+        return 1.0f + pow10PolynomialMinusOne (r);
     }
 
     /** ln m for m in [sqrt (1/2), sqrt (2)]: f + f^2 P (f) with f = m - 1 (exact), where

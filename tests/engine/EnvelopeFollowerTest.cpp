@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -399,6 +400,54 @@ TEST_P (ProgramDependentRelease, StartsAtTheReleaseTimeAndMovesToThirtyFiveMs)
     }
 }
 
+// On a programme of random attacks and releases, every attack sets the coefficient to the release
+// time's own, and every interpolated coefficient is the interpolation of its step's state within
+// an ulp of a number just below 1 (the float state, offset and scale taken as exact).
+TEST_P (ProgramDependentRelease, EveryCoefficientIsTheInterpolationOfItsState)
+{
+    const auto& c = GetParam();
+    const float sampleRate = 48000.0f;
+    EnvelopeFollower f;
+    setTimes (f, 10.0f, c.releaseMs, sampleRate, -1.0f, true);
+    resetAsOnModeChange (f, c.kind);
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> levels (0.0f, 1.0f);
+    float level = 0.5f;
+    int attacks = 0, interpolated = 0;
+    double worst = 0.0;
+
+    for (int i = 0; i < 96000; ++i)
+    {
+        if (i % 4000 == 0)
+            level = levels (random);
+
+        const float noise = std::abs (levels (random) - levels (random)) * level;
+        const float input = c.kind == Kind::level ? std::max (noise, levelFloor) : 1.0f - noise;
+        const float before = stateOf (f, c.kind);
+        const float previousCoef = f.channelReleaseCoefs[0];
+        follow (f, c.kind, input);
+        const float coef = f.channelReleaseCoefs[0];
+
+        if (c.kind == Kind::level ? input > before : input < before)
+        {
+            ASSERT_EQ (coef, f.slowCoef) << "sample " << i;
+            ++attacks;
+        }
+        else if (coef != f.fastCoef && coef != previousCoef)
+        {
+            const double state = stateOf (f, c.kind);
+            const double exact = (std::pow (10.0, state * (double) f.blend) - f.interpOffset[0]) / f.interpScale[0];
+            worst = std::max (worst, std::abs (coef - exact));
+            ++interpolated;
+        }
+    }
+
+    EXPECT_GT (attacks, 1000);
+    EXPECT_GT (interpolated, 10000);
+    EXPECT_LE (worst, 6.0e-8);
+}
+
 INSTANTIATE_TEST_SUITE_P (EnvelopeFollower,
                           ProgramDependentRelease,
                           ::testing::Values (ProgramDependentCase { Kind::level, 300.0f },
@@ -517,6 +566,58 @@ TEST (EnvelopeFollower, GuessedPowersOfTenAreThePowersOfTenBitForBit)
             ASSERT_TRUE (std::isnan (actual)) << argument;
         else
             ASSERT_EQ (actual, expected) << "10^" << argument;
+    }
+}
+
+// The same for the release coefficient, whose terms the guess also keeps from call to call: a
+// retune after an attack, offsets and scales changed without one, and terms that cannot be used
+// (a zero, denormal, NaN or huge scale) must all give the plain results.
+TEST (EnvelopeFollower, GuessedReleaseCoefficientsAreThePlainOnesBitForBit)
+{
+    std::mt19937 random (23);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const follower::PlainPowerOfTen plain;
+    follower::PowerOfTenGuess guessed;
+    const float blend = 0.2f;
+    float state = 0.5f, coef = 0.9998f, offset = 1500.0f, scale = 1500.0f;
+    const float oddScales[] = { 0.0f, -0.0f, 1.0e-40f, nan, inf, 3.0e38f, -2.0e-3f, 1.0f };
+    const float oddOffsets[] = { nan, -inf, 1.0e38f, 0.0f };
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        if (i % 997 == 0)
+        {
+            offset = (unit (random) - 0.5f) * 4000.0f;
+            scale = (unit (random) - 0.3f) * 4000.0f;
+
+            if (i % 3 == 0)
+                guessed.retune (offset, scale);
+        }
+
+        if (i % 4999 == 0)
+            scale = oddScales[(size_t) (i / 4999) % std::size (oddScales)];
+
+        if (i % 7919 == 0)
+            offset = oddOffsets[(size_t) (i / 7919) % std::size (oddOffsets)];
+
+        // A release's small moves, now and then a jump (out of the fast range too).
+        const float input = i % 1500 == 0 ? (unit (random) - 0.5f) * 400.0f : state * unit (random);
+        const float difference = state - input;
+        state = difference * coef + input;
+
+        if (! std::isfinite (state))
+            state = 0.5f;
+
+        const auto args = std::make_tuple (state, blend * difference, coef, blend * input, blend, offset, scale);
+        const float expected = std::apply ([&] (auto... a) { return plain.releaseCoefficient (a...); }, args);
+        const float actual = std::apply ([&] (auto... a) { return guessed.releaseCoefficient (a...); }, args);
+
+        if (std::isnan (expected))
+            ASSERT_TRUE (std::isnan (actual)) << "step " << i;
+        else
+            ASSERT_EQ (actual, expected) << "step " << i << ", state " << state << ", offset " << offset << ", scale " << scale;
+
+        coef = std::isfinite (expected) && std::abs (expected) < 1.0f ? expected : 0.9998f;
     }
 }
 } // namespace
