@@ -68,15 +68,24 @@ namespace detail
         return 1.0f + z * ((p12 + z2 * p34) + (z2 * z2) * p56);
     }
 
-    /** 10^r - 1 for |r| <= log10 (2) / 2: the part of pow10Polynomial below its 1, without the
-        rounding of adding it. */
-    inline float pow10PolynomialMinusOne (float r) noexcept
+    /** The coefficients of r, r^2, ... r^6 in pow10Polynomial. */
+    constexpr float pow10Coefficients[6] { 0x1.26bb1cp+1f, 0x1.535248p+1f, 0x1.046f5cp+1f,
+                                           0x1.2bda42p+0f, 0x1.158a52p-1f, 0x1.a65654p-3f };
+
+    /** r c[0] + r^2 c[1] + ... + r^6 c[5], in the order of evaluation of pow10Polynomial. */
+    inline float pow10Shape (float r, const float (&c)[6]) noexcept
     {
         const float r2 = r * r;
-        const float p12 = 0x1.26bb1cp+1f + r * 0x1.535248p+1f;
-        const float p34 = 0x1.046f5cp+1f + r * 0x1.2bda42p+0f;
-        const float p56 = 0x1.158a52p-1f + r * 0x1.a65654p-3f;
+        const float p12 = c[0] + r * c[1];
+        const float p34 = c[2] + r * c[3];
+        const float p56 = c[4] + r * c[5];
         return r * ((p12 + r2 * p34) + (r2 * r2) * p56);
+    }
+
+    /** 10^r - 1 for |r| <= log10 (2) / 2: the part of pow10Polynomial below its 1. */
+    inline float pow10PolynomialMinusOne (float r) noexcept
+    {
+        return pow10Shape (r, pow10Coefficients);
     }
 
     /** 10^r for |r| <= log10 (2) / 2: minimax polynomial, relative error 1e-8 with its
