@@ -282,6 +282,17 @@ public:
         thread otherwise. */
     std::array<LookAheadChannel, 2> lookAhead;
 
+    /** Two rings cleared together that have taken the same gains since are alike, so where a
+        batch gives both the same gains (as the linked detections do), the first ring ramps alone
+        and the second follows it: `secondRingFollows` while the second keeps the first one's
+        indices and due gain but not its own ring and queue slots, which keepSecondRing copies
+        back before the second ring is ramped alone. Audio thread. */
+    bool ringsAlike = true;
+    bool secondRingFollows = false;
+
+    /** Ends secondRingFollows: the second ring takes the slots of the first. No allocation. */
+    void keepSecondRing() noexcept;
+
     /** Audio thread: call for every block that does not pass through the look-ahead lines (the
         plain modes, active or not). The next block that uses them then starts from cleared lines
         instead of replaying the audio they held when look-ahead was last in use. */

@@ -252,6 +252,40 @@ void LookAheadChannel::clear() noexcept
     rampedOffset = -1;
 }
 
+void LookAheadChannel::followRing (const LookAheadChannel& leader) noexcept
+{
+    assert (leader.length == length);
+    writeIndex = leader.writeIndex;
+    lookAheadIndex = leader.lookAheadIndex;
+    lookAheadOffset = leader.lookAheadOffset;
+    dueGain = leader.dueGain;
+    segmentCount = leader.segmentCount;
+    segmentQueues.front = leader.segmentQueues.front;
+    boundHorizon = leader.boundHorizon;
+    pendingLine = leader.pendingLine;
+    readPosition = leader.readPosition;
+    rampedPosition = leader.rampedPosition;
+    rampedOffset = leader.rampedOffset;
+}
+
+void LookAheadChannel::copyRingFrom (const LookAheadChannel& leader) noexcept
+{
+    assert (leader.length == length);
+    followRing (leader);
+
+    const auto copy = [] (const auto& from, auto& to) { std::copy (from.begin(), from.end(), to.begin()); };
+    const auto& q = leader.segmentQueues;
+    copy (leader.gainRing, gainRing);
+    copy (q.slope, segmentQueues.slope);
+    copy (q.start, segmentQueues.start);
+    copy (q.end, segmentQueues.end);
+    copy (q.length, segmentQueues.length);
+    copy (q.remaining, segmentQueues.remaining);
+    copy (q.startGain, segmentQueues.startGain);
+    copy (leader.longBounds.bounds, longBounds.bounds);
+    copy (leader.shortBounds.bounds, shortBounds.bounds);
+}
+
 void LookAheadChannel::freeRing() noexcept
 {
     std::fill (gainRing.begin(), gainRing.end(), 1.0f);

@@ -66,6 +66,16 @@ public:
     /** The gain of a ring slot: `gainRing` with the last ramp line applied (see `pendingLine`). */
     float gainAt (int slot) const noexcept;
 
+    /** What a rampGains or rampGain that `leader` has just taken leaves here, for a channel of the
+        same size whose ring and queue were the leader's and took the same gains: the indices,
+        positions and offsets, the due gain, the pending line and the queue's front and count.
+        The slots of the ring and the queue are left as they were; copyRingFrom takes them. */
+    void followRing (const LookAheadChannel& leader) noexcept;
+
+    /** followRing, and the slots of the leader's ring, queue and bounds: this channel's ring
+        becomes the leader's; its delay lines stay its own. Same size; no allocation. */
+    void copyRingFrom (const LookAheadChannel& leader) noexcept;
+
     std::vector<float> audioDelay;
     std::vector<float> keyDelay;
     /** The ring's slots, except that the last ramp line is only applied where a later line may

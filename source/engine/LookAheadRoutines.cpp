@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The routines of the six look-ahead modes. Audio and key pass through delay lines of
 // delayLength samples; detection reads the key lookAheadSamples ahead of the audio it acts on,
@@ -174,6 +175,38 @@ struct LookAheadBatch
     float keys[2][batchLength];
 };
 
+/** Equal bits: the gains a ring takes, compared as the ring would tell them apart. */
+inline bool sameGains (float a, float b) noexcept
+{
+    return fastmath::detail::bitsOf (a) == fastmath::detail::bitsOf (b);
+}
+
+/** The rings' ramps for a batch of `count` samples: while the two rings are alike and take the
+    same gains, the first ramps and the second follows it (see Engine::ringsAlike). */
+template <int channels>
+void rampRings (Engine& e, LookAheadChannel* const (&lines)[2], const float* const (&gains)[2], float (&due)[2][batchLength],
+                int count) noexcept
+{
+    if constexpr (channels == 2)
+    {
+        if (e.ringsAlike && (gains[0] == gains[1] || std::memcmp (gains[0], gains[1], sizeof (float) * (size_t) count) == 0))
+        {
+            lines[0]->rampGains (gains[0], due[0], count, e.lookAheadSamples);
+            lines[1]->followRing (*lines[0]);
+            std::copy (due[0], due[0] + count, due[1]);
+            e.secondRingFollows = true;
+            return;
+        }
+    }
+
+    // Each ring on its own, or the first alone: they may part from here on.
+    e.keepSecondRing();
+    e.ringsAlike = false;
+
+    for (int c = 0; c < channels; ++c)
+        lines[c]->rampGains (gains[c], due[c], count, e.lookAheadSamples);
+}
+
 /** The batch's detection: levels from the key lines' look-ahead slots, then the gains, all at
     once without feedback, sample by sample with it (each takes the gain before it, and the ring
     the gain that was in force, as the deferred gains are). */
@@ -296,8 +329,7 @@ void detectBatch (Engine& e, DetectionState& s, GainComputer& computer, const Ra
     }
 
     // The rings for the whole batch (they read nothing the batch writes), then the exponents.
-    for (int c = 0; c < channels; ++c)
-        lines[c]->rampGains (ringGains[c], b.due[c], count, e.lookAheadSamples);
+    rampRings<channels> (e, lines, ringGains, b.due, count);
 
     if constexpr (linked)
     {
@@ -428,6 +460,12 @@ QORWREN_FLATTEN void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>&
         return;
     }
 
+    // Sample by sample, each ring ramps on its own; one channel's ring alone parts them.
+    e.keepSecondRing();
+
+    if constexpr (! linked || channels < 2)
+        e.ringsAlike = false;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto& v = ramps.next();
@@ -447,6 +485,7 @@ QORWREN_FLATTEN void runLeftRightLookAhead (Engine& e, juce::AudioBuffer<float>&
             slots[0] = g;
             slots[1] = g;
             s.linkedPeak = 0.0f;
+            e.ringsAlike = e.ringsAlike && sameGains (s.gains[0], s.gains[1]);
         }
 
         #pragma GCC unroll 2
@@ -619,6 +658,9 @@ QORWREN_FLATTEN void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& b
         return;
     }
 
+    // Sample by sample, each ring ramps on its own.
+    e.keepSecondRing();
+
     for (int i = 0; i < numSamples; ++i)
     {
         // The linked step comes before the ramps here.
@@ -668,6 +710,7 @@ QORWREN_FLATTEN void runMidSideLookAhead (Engine& e, juce::AudioBuffer<float>& b
             s.sideSample = mid[1];
         }
 
+        e.ringsAlike = e.ringsAlike && sameGains (s.gains[0], s.gains[1]);
         left.rampGain (s.gains[0], e.lookAheadSamples);
         right.rampGain (s.gains[1], e.lookAheadSamples);
 
@@ -803,16 +846,33 @@ void CompressorEngine::prepareLookAhead (int length)
 {
     for (auto& channel : lookAhead)
         channel.prepare (length);
+
+    ringsAlike = true;
+    secondRingFollows = false;
 }
 
 void CompressorEngine::clearLookAhead() noexcept
 {
     for (auto& channel : lookAhead)
         channel.clear();
+
+    ringsAlike = true;
+    secondRingFollows = false;
+}
+
+void CompressorEngine::keepSecondRing() noexcept
+{
+    if (secondRingFollows)
+        lookAhead[1].copyRingFrom (lookAhead[0]);
+
+    secondRingFollows = false;
 }
 
 void CompressorEngine::rampLookAheadGain (const int& channel) noexcept
 {
+    // One ring alone: the two may part from here on.
+    keepSecondRing();
+    ringsAlike = false;
     lookAhead[(size_t) channel].rampGain (gains[(size_t) channel], lookAheadSamples);
 }
 

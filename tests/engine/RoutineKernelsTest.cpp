@@ -498,3 +498,68 @@ TEST (RoutineKernels, TheCompiledLoopsGiveTheSampleBySampleRoutinesResultsBitFor
                     ASSERT_TRUE (sameBits (compiled[i], reference[i])) << "value " << i << ": " << compiled[i] << " vs " << reference[i];
             }
 }
+
+// In the linked look-ahead modes the compiled loops ramp the first gain ring alone while the two
+// rings are alike, and the second follows it. Links switched off and on, the lines cleared by a
+// plain mode in between, and a moving threshold must leave every output as the sample-by-sample
+// routines, which ramp both rings, give it.
+TEST (RoutineKernels, TheSecondGainRingFollowsTheFirstOnlyWhileTheyAreAlike)
+{
+    using namespace ParameterIDs;
+    const EngineCase c { "link switches", false, false, false, false, false, false };
+
+    for (int mode : { 6, 7, 9, 10 })
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << mode);
+        std::vector<float> outputs[2];
+        bool followed = false, parted = false;
+
+        for (bool byPointer : { false, true })
+        {
+            KernelRun run (c, mode, true, byPointer);
+            auto& fixture = run.fixture;
+            fixture.setParameter (RATIO_ID, 4.2144203f); // 4:1
+            std::mt19937 random (41);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+            // The key reaches the detection after the 200 ms delay (20 blocks): linked, per
+            // channel, linked again (the rings now apart), a plain mode that leaves the lines to
+            // be cleared, then linked look-ahead again under a moving threshold. The right
+            // channel is quieter, so that per channel the gains differ.
+            for (int b = 0; b < 100; ++b)
+            {
+                fixture.setParameter (CH_LINK_ID, (b >= 30 && b < 45) ? 0.0f : 1.0f);
+                fixture.setProperty (StateIDs::AHE_ON_OFF_ID, b != 55);
+
+                if (b >= 80 && b % 2 == 0)
+                    fixture.setParameter (THRESHOLD_ID, -20.0f - (float) (b % 7));
+
+                auto buffer = fixture.makeBuffer (480);
+                const float level = 0.02f + 0.3f * (float) ((b * 7) % 5);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (ch, i, level * (ch == 0 ? 1.0f : 0.4f) * noise (random));
+
+                fixture.process (buffer);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    outputs[byPointer].insert (outputs[byPointer].end(), buffer.getReadPointer (ch),
+                                               buffer.getReadPointer (ch) + buffer.getNumSamples());
+
+                if (! byPointer)
+                {
+                    followed = followed || fixture.engine().secondRingFollows;
+                    parted = parted || (b >= 30 && ! fixture.engine().ringsAlike);
+                }
+            }
+        }
+
+        EXPECT_TRUE (followed);
+        EXPECT_TRUE (parted);
+        ASSERT_EQ (outputs[0].size(), outputs[1].size());
+
+        for (size_t i = 0; i < outputs[0].size(); ++i)
+            ASSERT_TRUE (sameBits (outputs[0][i], outputs[1][i])) << "value " << i << ": " << outputs[0][i] << " vs " << outputs[1][i];
+    }
+}
