@@ -82,6 +82,18 @@ namespace detail
         return r * ((p12 + r2 * p34) + (r2 * r2) * p56);
     }
 
+    /** a + pow10Shape (r, c) grouped for the shortest chain from r, with the smallest terms
+        added first: for a chain that runs through the polynomial from one sample to the next. */
+    inline float pow10ShapePlus (float a, float r, const float (&c)[6]) noexcept
+    {
+        const float r2 = r * r;
+        const float r3 = r2 * r;
+        const float low = a + r * (c[0] + r * c[1]);
+        const float middle = r3 * (c[2] + r * c[3]);
+        const float high = (r3 * r2) * (c[4] + r * c[5]);
+        return (high + middle) + low;
+    }
+
     /** 10^r - 1 for |r| <= log10 (2) / 2: the part of pow10Polynomial below its 1. */
     inline float pow10PolynomialMinusOne (float r) noexcept
     {
