@@ -124,7 +124,7 @@ struct ReleaseTerms
     /** The coefficient for the reduced argument r = blend * state - k log10 (2). */
     float coefficientAt (float r) const noexcept
     {
-        return constantHi + fastmath::detail::pow10ShapePlus (constantLo, r, slopeTimesPolynomial);
+        return constantHi + fastmath::detail::pow10TermsPlus (constantLo, r, slopeTimesPolynomial);
     }
 
     /** The constant in two parts, and the slope times each coefficient of 10^r - 1, so that the
