@@ -97,8 +97,8 @@ TEST (PathShadow, AnInnerShadowNeverPaintsOutsideThePath)
         {
             for (int x = 0; x < 70; ++x)
             {
-                if (x < 20 || x >= 50 || y < 20 || y >= 40)
-                    ASSERT_TRUE (GuiTest::isTransparentAt (image, x, y)) << x << ", " << y;
+                const bool outside = x < 20 || x >= 50 || y < 20 || y >= 40;
+                ASSERT_TRUE (! outside || GuiTest::isTransparentAt (image, x, y)) << x << ", " << y;
             }
         }
 
