@@ -296,6 +296,11 @@ TEST_F (SliderFixture, ADoubleClickOpensTheValueBoxForTyping)
     EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId), lightColour);
     EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), darkColour);
     EXPECT_EQ (editor->findColour (juce::TextEditor::highlightColourId), blueTranslucentColour);
+
+    // Its menu is drawn with the slider's own scale.
+    auto* popupLook = dynamic_cast<RightClickTextEditorPopup_LAF*> (&editor->getLookAndFeel());
+    ASSERT_NE (popupLook, nullptr);
+    EXPECT_EQ (popupLook->scaleSource, &slider.scale);
     slider.textBox.hideEditor (true);
 }
 
