@@ -28,7 +28,7 @@ void QorButtonParameterAttachment::buttonClicked (juce::Button*)
     if (ignoreCallbacks)
         return;
 
-    // Part of the gesture the button opened at its press; held so the echo leaves the button alone.
+    // Sent inside the gesture the button opened at its press; held so the echo leaves the button alone.
     const juce::ScopedValueSetter<bool> ignoring (ignoreCallbacks, true);
     attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
 }
