@@ -22,6 +22,8 @@ public:
 private:
     /** Message thread. */
     void buttonClicked (juce::Button*) override;
+
+    /** Message thread; nothing to do. */
     void buttonStateChanged (juce::Button*) override {}
 
     /** The parameter's real value, on the message thread. */
@@ -50,6 +52,8 @@ public:
 private:
     /** Message thread. */
     void buttonClicked (juce::Button*) override;
+
+    /** Message thread; nothing to do. */
     void buttonStateChanged (juce::Button*) override {}
 
     /** The thread that changed the property: the message thread sets the button at once, any other

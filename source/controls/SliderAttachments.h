@@ -67,6 +67,7 @@ private:
     /** Message thread: a new undo transaction when there is an undo manager. */
     void sliderDragStarted (juce::Slider*) override;
 
+    /** Message thread; nothing to do. */
     void sliderDragEnded (juce::Slider*) override {}
 
     /** The thread that changed the property: the message thread sets the slider at once, any
