@@ -44,9 +44,11 @@ void QorTooggleButton_LAF::drawIntoStateImages (const std::function<void (juce::
 {
     {
         juce::Graphics g (onImage);
+        g.setColour (lightColour);
         draw (g, lightColour);
     }
     juce::Graphics g (offImage);
+    g.setColour (greyColour);
     draw (g, greyColour);
 }
 
