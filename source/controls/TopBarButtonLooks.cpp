@@ -50,7 +50,7 @@ void UndoButton_LAF::renderArrow (juce::ToggleButton& button, const juce::Affine
     body.applyTransform (transform);
     head.applyTransform (transform);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
         drawArrow (g, body, head, scale);
     });
@@ -116,7 +116,7 @@ void CopyButton_LAF::renderStateImages (juce::ToggleButton& button)
 
     const auto font = futuraMediumFont().withHeight (imageBounds.getHeight() / 1.25f);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
         drawFittedWord (g, "Copy", font, imageBounds.toNearestInt(), juce::Justification::centred);
     });
@@ -159,7 +159,7 @@ void SettingsButton_LAF::renderStateImages (juce::ToggleButton& button)
     wheel.addEllipse (centre - c / 4.0f, centre - c / 4.0f, c / 2.0f, c / 2.0f);
     wheel.setUsingNonZeroWinding (false);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
         g.fillPath (wheel);
     });
@@ -173,7 +173,7 @@ void HelpButton_LAF::renderStateImages (juce::ToggleButton& button)
 
     const auto font = futuraBoldFont().withHeight (imageBounds.getHeight() / 1.5f);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
         drawFittedWord (g, "?", font, imageBounds.toNearestInt(), juce::Justification::centred);
     });
