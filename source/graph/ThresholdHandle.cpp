@@ -202,7 +202,8 @@ void ThresholdHandle::mouseDown (const juce::MouseEvent& event)
 
 void ThresholdHandle::mouseDrag (const juce::MouseEvent& event)
 {
-    if (ctrlReset.load() || ((float) event.x == pressX.load() && (float) event.y == pressY.load()))
+    // A double click's press opened no gesture: its drag would change the value outside one.
+    if (control->doubleClickSeen || ctrlReset.load() || ((float) event.x == pressX.load() && (float) event.y == pressY.load()))
         return;
 
     if (! dragStarted)
