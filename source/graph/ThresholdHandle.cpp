@@ -116,6 +116,10 @@ void ThresholdHandle::updateFromCurve()
 
 void ThresholdHandle::setThresholdDb (const float& dB)
 {
+    // A geometry that is not laid out yet (a box of 0) gives no threshold to store.
+    if (! std::isfinite (dB))
+        return;
+
     settingControl = true;
     control->setValue (dB, juce::sendNotificationSync);
     settingControl = false;

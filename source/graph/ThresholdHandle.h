@@ -49,8 +49,8 @@ public:
     void updateFromCurve() override;
 
     /** Sets the control to dB (synchronously, under the re-entry guard), stores the threshold in
-        both curves, re-places the ratio lines, rebuilds the curve and moves the marker. Message
-        thread. */
+        both curves, re-places the ratio lines, rebuilds the curve and moves the marker. A value
+        that is not finite changes nothing. Message thread. */
     void setThresholdDb (const float& dB);
 
     /** Shows or hides the dot (and the knee handle) by whether it lies in the box, and fades both

@@ -341,3 +341,24 @@ TEST (ThresholdHandle, WheelStepsAlongTheDiagonalAndStopsAtTheEnds)
     EXPECT_FALSE (h.wheeling);
     EXPECT_EQ (h.alpha, QorHandle::idleAlpha);
 }
+
+TEST (ThresholdHandle, NothingNonFiniteReachesTheControlTheCurvesOrTheDot)
+{
+    GraphRig rig;
+    Pointer pointer { rig };
+    auto& h = rig.handle();
+
+    h.setThresholdDb (std::numeric_limits<float>::quiet_NaN());
+    h.setThresholdDb (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (thresholdOf (rig), -12.0);
+    EXPECT_EQ (rig.dspCurve.threshold.load(), normalisedThreshold (-12.0f));
+
+    // A layout at scale 0 leaves a box of 0: drags and wheels divide by nothing.
+    rig.handles.setGraphBounds (0.0f, 0.0f, 0.0f, 0.0f);
+    pointer.press (0, 0);
+    pointer.drag (10, -10, button);
+    pointer.wheel (1.0f);
+    EXPECT_TRUE (std::isfinite (thresholdOf (rig)));
+    EXPECT_TRUE (std::isfinite (rig.graphCurve.threshold.load()));
+    EXPECT_TRUE (std::isfinite (rig.marker.centre));
+}
