@@ -8,7 +8,7 @@ struct TransferCurve;
 
 /** The transfer curve: output level against input level from the zoom floor to 0 dB, drawn in
     a square box of side `side` (input left to right, output bottom to top). It lies under the
-    graph container and takes no part in mouse handling of its own. Message thread. */
+    graph container and handles no mouse events of its own. Message thread. */
 class GraphRepresentation : public juce::Component
 {
 public:
