@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/PopupLooks.h"
+
 class MySlider;
 
 /** A slider's value box: shows the value while the pointer is over the control and, after a
@@ -40,7 +42,7 @@ public:
     void performPopupMenuAction (int menuItemId) override;
 
 private:
-    juce::LookAndFeel_V4 popupLook;
+    RightClickTextEditorPopup_LAF popupLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderTextBoxEditor)
 };
