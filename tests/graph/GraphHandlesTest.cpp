@@ -201,3 +201,17 @@ TEST (QorHandle, TypedTextGoesThroughTheControlsParserAndTheLabelShowsTheControl
     EXPECT_EQ (rig.thresholdControl.getValue(), -60.0);
     EXPECT_EQ (label.getText(), rig.thresholdControl.getTextFromValue (-60.0));
 }
+
+TEST (GraphHandles, PaintsTheDotOverTheMaskAndTheMaskOverTheGrid)
+{
+    GraphRig rig;
+    rig.step = 5.0f;
+    rig.grid.lineWidth = 2.0f;
+    const auto image = GuiTest::paintComponent (rig.handles);
+
+    // The -10 dB grid line runs at y = 345 - 175; the mask covers its end at the box's right edge.
+    GuiTest::expectPixelNear (image, 200, 170, juce::Colour (0xffffffd2).withAlpha ((juce::uint8) 89), 3);
+    GuiTest::expectPixelNear (image, 344, 170, juce::Colour (0xff2b2b2a), 3);
+    // The idle dot at -12 dB, over everything.
+    GuiTest::expectPixelNear (image, 195, 195, accentColour.withAlpha (0.4f), 3);
+}

@@ -362,3 +362,22 @@ TEST (ThresholdHandle, NothingNonFiniteReachesTheControlTheCurvesOrTheDot)
     EXPECT_TRUE (std::isfinite (rig.graphCurve.threshold.load()));
     EXPECT_TRUE (std::isfinite (rig.marker.centre));
 }
+
+TEST (ThresholdHandle, HoverLightsTheHandleAndTheControlsValueBoxAndLeavingEndsTheControlsGesture)
+{
+    GraphRig rig;
+    Pointer pointer { rig };
+    auto& h = rig.handle();
+    h.hoverAlpha = 0.9f;
+
+    h.mouseEnter (pointer.at (195, 195));
+    EXPECT_EQ (h.alpha, 0.9f);
+    EXPECT_TRUE (h.label.isVisible());
+    EXPECT_TRUE (rig.thresholdControl.textBox.isVisible());
+
+    h.mouseExit (pointer.at (300, 300));
+    EXPECT_EQ (h.alpha, QorHandle::idleAlpha);
+    EXPECT_FALSE (h.label.isVisible());
+    EXPECT_FALSE (rig.thresholdControl.textBox.isVisible());
+    EXPECT_EQ (rig.thresholdControl.ended, 1);
+}
