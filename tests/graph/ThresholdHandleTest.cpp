@@ -4,6 +4,7 @@
 #include "graph/GraphTestSupport.h"
 
 #include "processor/Constants.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 
@@ -380,4 +381,38 @@ TEST (ThresholdHandle, HoverLightsTheHandleAndTheControlsValueBoxAndLeavingEndsT
     EXPECT_FALSE (h.label.isVisible());
     EXPECT_FALSE (rig.thresholdControl.textBox.isVisible());
     EXPECT_EQ (rig.thresholdControl.ended, 1);
+}
+
+TEST (ThresholdHandle, ThresholdItStoresReachesTheEnginesCurveOnTheAudioThreadsNextBlocks)
+{
+    QorWrenAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    GraphTest::TestSlider control { -60.0, 0.0, 0.01, -12.0 };
+    control.attachToParameter (&processor.valueTreeState, ParameterIDs::THRESHOLD_ID);
+    GraphTest::TestSlider ratio { 0.0, 8.0, 0.01, 4.0 }, knee { 0.0, 1.92, 0.01, 0.0 };
+    std::atomic<float> step { 3.0f };
+    GraphRepresentation view { processor.graphCurve, processor.graphZoomFloor };
+    ThresholdMonitorThumb marker { control, processor.graphZoomFloor };
+    GraphWindow grid { processor.graphZoomFloor, step };
+    GraphTextRuller numbers { processor.graphZoomFloor, step };
+    GraphHandles handles { processor.graphCurve, processor.engine.dspCurve, view, marker, grid, numbers,
+                           ratio, knee, control, processor.graphZoomFloor };
+    handles.setGraphBounds (0.0f, 0.0f, 320.0f, 1.0f);
+
+    handles.thresholdHandle.setThresholdDb (-30.0f);
+    EXPECT_FLOAT_EQ (processor.valueTreeState.getRawParameterValue (ParameterIDs::THRESHOLD_ID)->load(), -30.0f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    const float n = normalisedThreshold (-30.0f);
+    EXPECT_FLOAT_EQ (processor.engine.dspCurve.threshold.load(), n);
+    EXPECT_FLOAT_EQ (processor.engine.dspCurve.hardKneeThreshold, n);
+    EXPECT_FLOAT_EQ (processor.graphCurve.hardKneeThreshold, n);
 }
