@@ -160,25 +160,37 @@ void RotarySlider_LAF::dropTrackShadow (juce::Graphics& g, const juce::Path& pat
 
 void RotarySlider_LAF::paintKnob (juce::Graphics& g, juce::Slider& slider)
 {
+    paintTrack (g, slider, nullptr, nullptr, knobColour);
+}
+
+void RotarySlider_LAF::paintTrack (juce::Graphics& g, juce::Slider& slider, const juce::Path* tail,
+                                   const juce::Path* tailDots, juce::Colour endDotColour) const
+{
     const auto s = renderScale;
     const auto start = scaledByTwo (startDot);
     const auto end = scaledByTwo (endDot);
-    const auto outline = scaledByTwo (trackOutline);
     const auto arc = scaledByTwo (trackArc);
+    const auto tailArc2x = tail != nullptr ? scaledByTwo (*tail) : juce::Path();
 
     dropTrackShadow (g, start);
     dropTrackShadow (g, end);
-    dropTrackShadow (g, outline);
+    dropTrackShadow (g, scaledByTwo (trackOutline));
+    if (tailDots != nullptr)
+        dropTrackShadow (g, scaledByTwo (*tailDots));
 
     const auto sheen = sheenGradient ((float) slider.getWidth(), (float) slider.getHeight(), 12.0f * s, 0x33);
 
     g.setColour (knobColour);
     g.strokePath (arc, arcStroke (2.8f * s));
+    g.setColour (tailColour);
+    g.strokePath (tailArc2x, arcStroke (4.0f * s));
     g.setGradientFill (sheen);
     g.strokePath (arc, arcStroke (2.8f * s));
+    g.strokePath (tailArc2x, arcStroke (4.0f * s));
 
     g.setColour (knobColour);
     g.fillPath (start);
+    g.setColour (endDotColour);
     g.fillPath (end);
     g.setGradientFill (sheen);
     g.fillPath (start);
@@ -242,34 +254,5 @@ void RatioSlider_LAF::buildKnobPaths (juce::Slider& slider, const float& r, cons
 
 void RatioSlider_LAF::paintKnob (juce::Graphics& g, juce::Slider& slider)
 {
-    const auto s = renderScale;
-    const auto start = scaledByTwo (startDot);
-    const auto end = scaledByTwo (endDot);
-    const auto outline = scaledByTwo (trackOutline);
-    const auto arc = scaledByTwo (trackArc);
-    const auto tailDots = scaledByTwo (tailOutline);
-    const auto tail = scaledByTwo (tailArc);
-
-    dropTrackShadow (g, start);
-    dropTrackShadow (g, end);
-    dropTrackShadow (g, outline);
-    dropTrackShadow (g, tailDots);
-
-    const auto sheen = sheenGradient ((float) slider.getWidth(), (float) slider.getHeight(), 12.0f * s, 0x33);
-
-    g.setColour (knobColour);
-    g.strokePath (arc, arcStroke (2.8f * s));
-    g.setColour (tailColour);
-    g.strokePath (tail, arcStroke (4.0f * s));
-    g.setGradientFill (sheen);
-    g.strokePath (arc, arcStroke (2.8f * s));
-    g.strokePath (tail, arcStroke (4.0f * s));
-
-    g.setColour (knobColour);
-    g.fillPath (start);
-    g.setColour (pointerColour);
-    g.fillPath (end);
-    g.setGradientFill (sheen);
-    g.fillPath (start);
-    g.fillPath (end);
+    paintTrack (g, slider, &tailArc, &tailOutline, pointerColour);
 }

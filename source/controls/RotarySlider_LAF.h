@@ -46,9 +46,11 @@ protected:
         distance c at both ends. */
     static juce::ColourGradient sheenGradient (float width, float height, float c, juce::uint8 a);
 
-    /** Drop shadow used under the track and dots, in the 2x image: 0x40000000, offsets, radius and
-        spread round (2s). */
-    void dropTrackShadow (juce::Graphics& g, const juce::Path& path) const;
+    /** Paints the track into g (the 2x fixed layer): the shadows of the dots, the outline and, when
+        given, the tail's dotted outline; the accent arc and the green tail with their sheen; the
+        start dot in the knob colour and the end dot in endDotColour. */
+    void paintTrack (juce::Graphics& g, juce::Slider& slider, const juce::Path* tail, const juce::Path* tailDots,
+                     juce::Colour endDotColour) const;
 
     juce::Path trackArc;
     juce::Path trackOutline;
@@ -66,6 +68,7 @@ protected:
     juce::Image pointerShadowLayer;
 
 private:
+    void dropTrackShadow (juce::Graphics& g, const juce::Path& path) const;
     void buildPointerShape (float centre, float f);
     void renderKnobImages (juce::Slider& slider);
     void paintDisc (juce::Graphics& g, int width, int height) const;

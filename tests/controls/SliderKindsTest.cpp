@@ -2,6 +2,7 @@
 
 #include "controls/GuiScale.h"
 #include "controls/SliderKinds.h"
+#include "graph/QorHandle.h"
 #include "processor/Constants.h"
 #include "processor/PluginProcessor.h"
 
@@ -72,6 +73,13 @@ namespace
         s.setValue (value, juce::dontSendNotification);
         s.setSize (size, size);
     }
+
+    struct StillHandle : QorHandle
+    {
+        StillHandle() : QorHandle (&zoomFloor) {}
+        void updateFromCurve() override {}
+        float zoomFloor = -96.0f;
+    };
 
     // Counts the host gestures of one parameter.
     struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -178,6 +186,31 @@ TEST_F (SliderKinds, CtrlClickResetsInOneGestureAndIgnoresTheDragThatFollows)
         EXPECT_FALSE (s->resetDone);
         EXPECT_EQ (begins, 1);
         EXPECT_EQ (ends, 1);
+    }
+}
+
+TEST_F (SliderKinds, FirstDragShowsTheLinkedHandlesLabelWhileTheGraphIsShown)
+{
+    RotarySlider threshold (&knobLook);
+    RatioSlider ratio (&ratioLook);
+
+    for (auto* knob : std::initializer_list<MySlider*> { &threshold, &ratio })
+    {
+        makeKnob (*knob, 0.0, 9.9, 1.0);
+        for (auto hidden : { false, true })
+        {
+            StillHandle handle;
+            handle.graphHidden = hidden;
+            knob->linkedHandle = &handle;
+
+            press (*knob, 35.0f, 100.0f);
+            dragTo (*knob, 35.0f, 95.0f);
+            EXPECT_EQ (handle.label.isVisible(), ! hidden);
+            // Only the ratio knob lights the handle itself; the hover lights the others.
+            EXPECT_EQ (handle.alpha, knob == &ratio && ! hidden ? 1.0f : QorHandle::idleAlpha);
+            release (*knob);
+            knob->linkedHandle = nullptr;
+        }
     }
 }
 
