@@ -33,22 +33,22 @@ namespace
         {
             clock.advance (1000);
             pressPosition = { x, y };
-            GuiTest::MouseEventSpec spec;
-            spec.position = pressPosition;
-            spec.modifiers = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
-            spec.timeMillis = clock.get();
-            s.mouseDown (GuiTest::makeMouseEvent (s, spec));
+            GuiTest::MouseEventSpec fields;
+            fields.position = pressPosition;
+            fields.modifiers = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+            fields.timeMillis = clock.get();
+            s.mouseDown (GuiTest::makeMouseEvent (s, fields));
         }
 
         void dragTo (MySlider& s, float x, float y, juce::ModifierKeys mods = {})
         {
-            GuiTest::MouseEventSpec spec;
-            spec.position = { x, y };
-            spec.modifiers = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
-            spec.timeMillis = clock.get();
-            spec.wasDragged = true;
-            spec.downPosition = pressPosition;
-            s.mouseDrag (GuiTest::makeMouseEvent (s, spec));
+            GuiTest::MouseEventSpec fields;
+            fields.position = { x, y };
+            fields.modifiers = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+            fields.timeMillis = clock.get();
+            fields.wasDragged = true;
+            fields.downPosition = pressPosition;
+            s.mouseDrag (GuiTest::makeMouseEvent (s, fields));
         }
 
         void release (MySlider& s)
