@@ -20,11 +20,17 @@ public:
     explicit RotarySlider (RotarySlider_LAF* lookToUse);
     ~RotarySlider() override;
 
+    /** Opens a gesture and either resets the value (ctrl) or anchors a drag; a double-click press
+        does nothing. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Moves the value by the vertical distance from the anchor. Message thread. */
     void mouseDrag (const juce::MouseEvent&) override;
+
+    /** Ends the press and its gesture. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
 
-    /** Only the knob's circle takes presses. */
+    /** Only the knob's circle takes presses. Message thread. */
     bool hitTest (int x, int y) override;
 
     /** Updates the fonts when the GUI scale changed, then sets the bounds (truncated). */
@@ -50,12 +56,20 @@ public:
     explicit RatioSlider (RatioSlider_LAF* lookToUse);
     ~RatioSlider() override;
 
+    /** As the other knobs; a press on the look's click band first jumps to the pressed angle and
+        reverses the drag that follows. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** As the other knobs, stopping at the infinite ratio. Message thread. */
     void mouseDrag (const juce::MouseEvent&) override;
+
+    /** Ends the press and its gesture and restores the drag direction. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
+
+    /** MySlider's exit, then the drag direction is restored. Message thread. */
     void mouseExit (const juce::MouseEvent&) override;
 
-    /** Only the knob's circle takes presses. */
+    /** Only the knob's circle takes presses. Message thread. */
     bool hitTest (int x, int y) override;
 
     /** Also gives the "∞" label the alpha. */
@@ -85,11 +99,17 @@ public:
     MasterSlider();
     ~MasterSlider() override;
 
+    /** Opens a gesture and either resets the value (ctrl) or anchors a drag; a double-click press
+        does nothing. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Moves the value by the vertical distance from the anchor. Message thread. */
     void mouseDrag (const juce::MouseEvent&) override;
+
+    /** Ends the press and its gesture. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
 
-    /** Only the knob's circle takes presses. */
+    /** Only the knob's circle takes presses. Message thread. */
     bool hitTest (int x, int y) override;
 
     /** Hands the GUI scale to the look, sets the bounds (truncated) and the fonts, on every call. */
@@ -109,8 +129,14 @@ public:
     explicit LinearSlider (Rotary_LAF_interface* lookToUse);
     ~LinearSlider() override;
 
+    /** Opens a gesture and either resets the value (ctrl) or starts dragging; a double-click press
+        does nothing. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
+
+    /** Moves the value by 48 units per component height from the anchor. Message thread. */
     void mouseDrag (const juce::MouseEvent&) override;
+
+    /** Ends the press and its gesture. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
 
     /** Sets the bounds (truncated) and the title font, on every call. */
