@@ -36,6 +36,7 @@ public:
     /** Updates the fonts when the GUI scale changed, then sets the bounds (truncated). */
     void setBoundsScaled (const float& x, const float& y, const float& width, const float& height) override;
 
+    /** The shared look (not owned). */
     RotarySlider_LAF* look;
 
 private:
@@ -82,7 +83,10 @@ public:
     /** Width in pixels of the "∞" label at GUI scale s: the glyph is drawn wider at small scales. */
     static float infinityLabelWidthFactor (float s);
 
+    /** The shared look (not owned); its click band is tested by presses. */
     RatioSlider_LAF* look;
+
+    /** "∞": a click sets the infinite ratio in one gesture. The editor adds and places it. */
     SliderValueLabel infinityLabel;
 
     /** -1 from a press on the click band until the release or the pointer's exit, else 1. */
@@ -115,6 +119,7 @@ public:
     /** Hands the GUI scale to the look, sets the bounds (truncated) and the fonts, on every call. */
     void setBoundsScaled (const float& x, const float& y, const float& width, const float& height) override;
 
+    /** The knob's own look. */
     MasterSlider_LAF look;
 
 private:
