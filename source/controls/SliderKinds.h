@@ -11,14 +11,12 @@
     height. Every handler runs on the message thread.
 */
 
-/** A knob drawn by a shared accent look: threshold, knee, attack, release, side-chain frequency,
-    diode style and mix. */
-class RotarySlider : public MySlider
+/** What the three knobs share: a press that resets (ctrl) or anchors a vertical drag, the drag,
+    the release, and presses taken only inside the knob's circle. */
+class KnobSlider : public MySlider
 {
 public:
-    /** Installs look (shared, not owned; it must outlive the slider). */
-    explicit RotarySlider (RotarySlider_LAF* lookToUse);
-    ~RotarySlider() override;
+    KnobSlider() = default;
 
     /** Opens a gesture and either resets the value (ctrl) or anchors a drag; a double-click press
         does nothing. Message thread. */
@@ -33,6 +31,19 @@ public:
     /** Only the knob's circle takes presses. Message thread. */
     bool hitTest (int x, int y) override;
 
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobSlider)
+};
+
+/** A knob drawn by a shared accent look: threshold, knee, attack, release, side-chain frequency,
+    diode style and mix. */
+class RotarySlider : public KnobSlider
+{
+public:
+    /** Installs look (shared, not owned; it must outlive the slider). */
+    explicit RotarySlider (RotarySlider_LAF* lookToUse);
+    ~RotarySlider() override;
+
     /** Updates the fonts when the GUI scale changed, then sets the bounds (truncated). */
     void setBoundsScaled (const float& x, const float& y, const float& width, const float& height) override;
 
@@ -46,7 +57,7 @@ private:
 /** The ratio knob: a drag coming from the finite ratios stops at the infinite ratio (control value
     8) unless alt is held; a press on the look's click band jumps to the pressed angle and reverses
     the drag that follows; the "∞" label beside the knob sets the infinite ratio. */
-class RatioSlider : public MySlider
+class RatioSlider : public KnobSlider
 {
 public:
     /** The control value of the infinite ratio. */
@@ -69,9 +80,6 @@ public:
 
     /** MySlider's exit, then the drag direction is restored. Message thread. */
     void mouseExit (const juce::MouseEvent&) override;
-
-    /** Only the knob's circle takes presses. Message thread. */
-    bool hitTest (int x, int y) override;
 
     /** Also gives the "∞" label the alpha. */
     void setLabelsAlpha (const float& alpha) override;
@@ -97,24 +105,11 @@ private:
 };
 
 /** The master gain knob, with a look of its own. */
-class MasterSlider : public MySlider
+class MasterSlider : public KnobSlider
 {
 public:
     MasterSlider();
     ~MasterSlider() override;
-
-    /** Opens a gesture and either resets the value (ctrl) or anchors a drag; a double-click press
-        does nothing. Message thread. */
-    void mouseDown (const juce::MouseEvent&) override;
-
-    /** Moves the value by the vertical distance from the anchor. Message thread. */
-    void mouseDrag (const juce::MouseEvent&) override;
-
-    /** Ends the press and its gesture. Message thread. */
-    void mouseUp (const juce::MouseEvent&) override;
-
-    /** Only the knob's circle takes presses. Message thread. */
-    bool hitTest (int x, int y) override;
 
     /** Hands the GUI scale to the look, sets the bounds (truncated) and the fonts, on every call. */
     void setBoundsScaled (const float& x, const float& y, const float& width, const float& height) override;
