@@ -27,9 +27,9 @@ juce::TextEditor* SliderTextBox::createEditorComponent()
 
 //==============================================================================
 SliderTextBoxEditor::SliderTextBoxEditor (const juce::String& name, const float* scaleSource)
-    : juce::TextEditor (name)
+    : juce::TextEditor (name),
+      popupLook (scaleSource)
 {
-    juce::ignoreUnused (scaleSource);
     setLookAndFeel (&popupLook);
 }
 

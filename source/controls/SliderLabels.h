@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/PopupLooks.h"
+
 class MySlider;
 
 /** A slider's value box: shows the value while the pointer is over the control and, after a
@@ -11,7 +13,7 @@ class SliderTextBox : public juce::Label
 public:
     SliderTextBox() = default;
 
-    /** Makes the box's editor: a SliderTextBoxEditor with the box's font and colours. */
+    /** Makes the box's editor: a SliderTextBoxEditor with the box's font and colours. Message thread. */
     juce::TextEditor* createEditorComponent() override;
 
     /** The owning slider's GUI scale (not owned); scales the editor's right-click menu. */
@@ -33,14 +35,15 @@ public:
     SliderTextBoxEditor (const juce::String& name, const float* scaleSource);
     ~SliderTextBoxEditor() override;
 
-    /** "Cut", "Copy", "Paste", "Delete", a separator and "Select All"; no undo or redo. */
+    /** "Cut", "Copy", "Paste", "Delete", a separator and "Select All"; no undo or redo. Message thread. */
     void addPopupMenuItems (juce::PopupMenu&, const juce::MouseEvent*) override;
 
-    /** "Cut" takes the whole text, not only the selection; "Delete" drops the selection unsaved. */
+    /** "Cut" takes the whole text, not only the selection; "Delete" drops the selection unsaved.
+        Message thread. */
     void performPopupMenuAction (int menuItemId) override;
 
 private:
-    juce::LookAndFeel_V4 popupLook;
+    RightClickTextEditorPopup_LAF popupLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderTextBoxEditor)
 };
@@ -53,7 +56,7 @@ public:
     SliderValueLabel() = default;
 
     /** With clickToSet and an owner: sets the owner to clickValue in one gesture. The event is not
-        passed on. */
+        passed on. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
 
     bool clickToSet = false;
@@ -73,11 +76,11 @@ class SliderDescLabel : public juce::Label
 public:
     SliderDescLabel() = default;
 
-    /** Keeps presses from the framework label. */
+    /** Keeps presses from the framework label. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
 
     /** With togglesOnClick and a target: a release inside the label inverts the target's toggle
-        state, running its listeners and onClick. */
+        state, running its listeners and onClick. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
 
     /** The button a click switches (not owned). */
