@@ -196,3 +196,40 @@ TEST (FaderLook, NothingIsRenderedForAFaderOfNoWidthOrAtAScaleOfZero)
     EXPECT_FALSE (look.redraw);
     EXPECT_FALSE (look.getThumbImage().isNull());
 }
+
+TEST (FaderLook, HeldFaderDrawsItsBarAtReducedOpacityUnderDisplay)
+{
+    QORWREN_SKIP_WITHOUT_DISPLAY();
+    GuiTest::ScopedGuiScale guiScale (1.0f);
+    GuiTest::ScopedWallClock clock;
+    VolumeSlider_LAF look;
+    look.setScale (1.0f);
+    Fader fader (look, 100.0f, 317.0f);
+    fader.slider.setValue (12.0, juce::dontSendNotification);
+    fader.slider.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    fader.slider.setVisible (true);
+    auto* peer = fader.slider.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto mid = fader.slider.getHeight() / 2;
+
+    const auto mouse = [&] (juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 20.0f, (float) mid + 40.0f },
+                                buttons, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, clock.get());
+    };
+
+    mouse (juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE (fader.slider.isMouseButtonDown());
+    GuiTest::expectPixelNear (fader.paint (12.0), 50, mid - 20, track.interpolatedWith (accent, 0.85f), 4);
+
+    // Held in a dimmed editor: 0.85 of the half.
+    look.alpha = 0.5f;
+    GuiTest::expectPixelNear (fader.paint (12.0), 50, mid - 20, track.interpolatedWith (accent, 0.425f), 4);
+
+    clock.advance (100);
+    mouse ({});
+    look.alpha = 1.0f;
+    GuiTest::expectPixelNear (fader.paint (12.0), 50, mid - 20, accent, 3);
+    fader.slider.removeFromDesktop();
+}
