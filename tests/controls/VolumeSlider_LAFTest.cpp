@@ -33,19 +33,30 @@ namespace
     {
         return (float) slider.getPositionOfValue (value);
     }
+
+    // At GUI scale 1, a fader wide enough for lines of 6 pixels, whose middle column is free of
+    // anti-aliasing; the editor's faders are 30 wide.
+    struct FaderLook : ::testing::Test
+    {
+        FaderLook() { look.setScale (1.0f); }
+
+        GuiTest::ScopedGuiScale guiScale { 1.0f };
+        VolumeSlider_LAF look;
+        Fader fader { look, 100.0f, 317.0f };
+        const int mid = fader.slider.getHeight() / 2;
+    };
 }
 
-TEST (FaderLook, ValueRangeIsInsetByHalfTheThumbAtEveryScale)
+TEST_F (FaderLook, ValueRangeIsInsetByHalfTheThumbAtEveryScale)
 {
     struct Case { float scale; int thumb; };
     // 1.25 is the tie: round (12.5) is 12, so the thumb is 24, not 26.
     for (const auto c : { Case { 1.0f, 20 }, Case { 0.75f, 16 }, Case { 1.25f, 24 }, Case { 1.5f, 30 } })
     {
         SCOPED_TRACE (c.scale);
-        GuiTest::ScopedGuiScale guiScale (c.scale);
-        VolumeSlider_LAF look;
+        GuiTest::ScopedGuiScale scaled (c.scale);
         look.setScale (c.scale);
-        Fader fader (look, 30.0f * c.scale, 317.0f * c.scale);
+        fader.slider.setBoundsScaled (0.0f, 0.0f, 30.0f * c.scale, 317.0f * c.scale);
 
         const auto w = fader.slider.getWidth();
         const auto h = fader.slider.getHeight();
@@ -62,12 +73,9 @@ TEST (FaderLook, ValueRangeIsInsetByHalfTheThumbAtEveryScale)
     }
 }
 
-TEST (FaderLook, LayoutAndThumbFollowTheOwnersScaleNotAnotherEditors)
+TEST_F (FaderLook, LayoutAndThumbFollowTheOwnersScaleNotAnotherEditors)
 {
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-    VolumeSlider_LAF look;
-    look.setScale (1.0f);
-    Fader fader (look, 30.0f, 317.0f);
+    fader.slider.setBoundsScaled (0.0f, 0.0f, 30.0f, 317.0f);
 
     // A second editor of another size sets the process-wide scale before this one paints.
     getGuiScale().scale = 2.0f;
@@ -79,12 +87,9 @@ TEST (FaderLook, LayoutAndThumbFollowTheOwnersScaleNotAnotherEditors)
     EXPECT_EQ (look.getThumbBacking().getBounds(), juce::Rectangle<int> (60, 60));
 }
 
-TEST (FaderLook, RendersTheThumbOnceAndAgainOnlyAfterSetScale)
+TEST_F (FaderLook, RendersTheThumbOnceAndAgainOnlyAfterSetScale)
 {
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-    VolumeSlider_LAF look;
-    look.setScale (1.0f);
-    Fader fader (look, 30.0f, 317.0f);
+    fader.slider.setBoundsScaled (0.0f, 0.0f, 30.0f, 317.0f);
 
     fader.paint (0.0);
     ASSERT_FALSE (look.redraw);
@@ -104,15 +109,8 @@ TEST (FaderLook, RendersTheThumbOnceAndAgainOnlyAfterSetScale)
     EXPECT_EQ (look.getThumbImage().getBounds(), juce::Rectangle<int> (120, 120));
 }
 
-TEST (FaderLook, BarRunsFromTheMiddleToTheThumbOverTheTrack)
+TEST_F (FaderLook, BarRunsFromTheMiddleToTheThumbOverTheTrack)
 {
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-    VolumeSlider_LAF look;
-    look.setScale (1.0f);
-    // Wide enough for lines of 6 pixels, whose middle column is free of anti-aliasing.
-    Fader fader (look, 100.0f, 317.0f);
-    const auto mid = fader.slider.getHeight() / 2;
-
     auto image = fader.paint (12.0);
     GuiTest::expectPixelNear (image, 50, mid - 20, accent, 3);
     GuiTest::expectPixelNear (image, 50, mid + 20, track, 3);
@@ -131,13 +129,8 @@ TEST (FaderLook, BarRunsFromTheMiddleToTheThumbOverTheTrack)
     GuiTest::expectPixelNear (image, 50, mid + 20, track, 3);
 }
 
-TEST (FaderLook, ThumbCarriesTheMarkerOnItsMiddleLine)
+TEST_F (FaderLook, ThumbCarriesTheMarkerOnItsMiddleLine)
 {
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-    VolumeSlider_LAF look;
-    look.setScale (1.0f);
-    Fader fader (look, 100.0f, 317.0f);
-
     const auto image = fader.paint (12.0);
     const auto y = (int) valueY (fader.slider, 12.0);
     const auto marker = image.getPixelAt (50, y);
@@ -152,13 +145,8 @@ TEST (FaderLook, ThumbCarriesTheMarkerOnItsMiddleLine)
     EXPECT_EQ (image.getPixelAt (40, y - 5).getAlpha(), 255);
 }
 
-TEST (FaderLook, DimmedFaderHalvesTheBarAndDarkensTheThumbWithoutShowingThrough)
+TEST_F (FaderLook, DimmedFaderHalvesTheBarAndDarkensTheThumbWithoutShowingThrough)
 {
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-    VolumeSlider_LAF look;
-    look.setScale (1.0f);
-    Fader fader (look, 100.0f, 317.0f);
-    const auto mid = fader.slider.getHeight() / 2;
     const auto y = (int) valueY (fader.slider, 12.0);
 
     const auto bodyOn = fader.paint (12.0).getPixelAt (50, y - 5);
@@ -175,11 +163,9 @@ TEST (FaderLook, DimmedFaderHalvesTheBarAndDarkensTheThumbWithoutShowingThrough)
     EXPECT_LT (body.getBlue(), bodyOn.getBlue() - 40);
 }
 
-TEST (FaderLook, NothingIsRenderedForAFaderOfNoWidthOrAtAScaleOfZero)
+TEST_F (FaderLook, NothingIsRenderedForAFaderOfNoWidthOrAtAScaleOfZero)
 {
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-    VolumeSlider_LAF look;
-    Fader fader (look, 0.0f, 317.0f);
+    fader.slider.setBoundsScaled (0.0f, 0.0f, 0.0f, 317.0f);
 
     fader.paint (0.0);
     EXPECT_TRUE (look.redraw);
@@ -197,20 +183,14 @@ TEST (FaderLook, NothingIsRenderedForAFaderOfNoWidthOrAtAScaleOfZero)
     EXPECT_FALSE (look.getThumbImage().isNull());
 }
 
-TEST (FaderLook, HeldFaderDrawsItsBarAtReducedOpacityUnderDisplay)
+TEST_F (FaderLook, HeldFaderDrawsItsBarAtReducedOpacityUnderDisplay)
 {
     QORWREN_SKIP_WITHOUT_DISPLAY();
-    GuiTest::ScopedGuiScale guiScale (1.0f);
     GuiTest::ScopedWallClock clock;
-    VolumeSlider_LAF look;
-    look.setScale (1.0f);
-    Fader fader (look, 100.0f, 317.0f);
-    fader.slider.setValue (12.0, juce::dontSendNotification);
     fader.slider.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     fader.slider.setVisible (true);
     auto* peer = fader.slider.getPeer();
     ASSERT_NE (peer, nullptr);
-    const auto mid = fader.slider.getHeight() / 2;
 
     const auto mouse = [&] (juce::ModifierKeys buttons)
     {
