@@ -41,10 +41,10 @@ public:
     const juce::Image& getThumbImage() const noexcept { return thumbImage; }
     const juce::Image& getThumbBacking() const noexcept { return thumbBacking; }
 
-    /** The thumb's height in display pixels at GUI scale s: 2 x round (10s). */
+private:
+    // The thumb's height in display pixels at GUI scale s: 2 x round (10s).
     static int thumbHeightFor (float s) noexcept;
 
-private:
     void renderThumbImage();
 
     juce::Image thumbImage;
