@@ -6,10 +6,10 @@ void MasterSlider_LAF::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
                                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     // The scale the knob laid itself out with; an unusable one keeps the last.
-    if (redraw && isRenderableScale (scale))
+    if (redraw && isRenderableScale (getScaleForRebuild()))
     {
         redraw = false;
-        renderScale = scale;
+        renderScale = getScaleForRebuild();
     }
 
     const auto s = renderScale;

@@ -51,10 +51,10 @@ void RotarySlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int width,
 {
     // A scale that cannot be rendered with (an editor still being built) or a slider of no size
     // leaves the flag raised, so the first paint that can render does.
-    if (redraw && isRenderableScale (scale) && slider.getWidth() > 0 && slider.getHeight() > 0)
+    if (redraw && isRenderableScale (getScaleForRebuild()) && slider.getWidth() > 0 && slider.getHeight() > 0)
     {
         redraw = false;
-        renderScale = scale;
+        renderScale = getScaleForRebuild();
         const auto s = renderScale;
         const auto f = ((float) juce::jmin (width, height) - 16.0f * s) / 2.0f;
         const auto r = f + 4.0f * s;

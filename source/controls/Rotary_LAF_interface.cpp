@@ -7,7 +7,13 @@
 void Rotary_LAF_interface::setScale (const float& newScale)
 {
     scale = newScale;
+    scaleGiven = true;
     redraw = true;
+}
+
+float Rotary_LAF_interface::getScaleForRebuild() const noexcept
+{
+    return scaleGiven ? scale : getGuiScale().scale;
 }
 
 bool Rotary_LAF_interface::isRenderableScale (float s) noexcept

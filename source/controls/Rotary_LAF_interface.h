@@ -6,8 +6,9 @@
     re-render them only when `redraw` is raised (at construction and by setScale).
 
     The owner (the editor's layout, or a master knob laying itself out) hands its own GUI scale to
-    setScale; the next drawing renders with that scale, so two editors of different sizes never
-    render each other's images. Message thread only.
+    setScale; the rebuilds render with that scale from then on, so two editors of different sizes
+    never render each other's images. Until the owner gives one, they render with the GUI scale.
+    Message thread only.
 */
 class Rotary_LAF_interface : public juce::LookAndFeel_V4
 {
@@ -29,10 +30,16 @@ public:
     /** Takes the GUI scale the owner laid out with and raises `redraw`. Message thread. */
     virtual void setScale (const float& newScale);
 
+    /** The scale the next rebuild renders with: the one given to setScale, or the GUI scale while
+        none was given. */
+    float getScaleForRebuild() const noexcept;
+
     /** True when s can be rendered with: a finite scale of at least one editor pixel in 446.
         A scale of 0 would make dash lengths 0, and dashing a stroke with them never ends. */
     static bool isRenderableScale (float s) noexcept;
 
 private:
+    bool scaleGiven = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Rotary_LAF_interface)
 };

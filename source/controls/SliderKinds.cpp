@@ -124,6 +124,30 @@ namespace
 }
 
 //==============================================================================
+void KnobSlider::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isDoubleClick (e))
+        pressKnob (*this, e, [] {});
+}
+
+void KnobSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (const auto v = knobDragTarget (*this, e, 1.0f, false))
+        setDraggedValue (*this, *v);
+}
+
+void KnobSlider::mouseUp (const juce::MouseEvent&)
+{
+    if (! doubleClickSeen)
+        releaseKnob (*this);
+}
+
+bool KnobSlider::hitTest (int x, int y)
+{
+    return isInsideKnobCircle (*this, x, y);
+}
+
+//==============================================================================
 RotarySlider::RotarySlider (RotarySlider_LAF* lookToUse) : look (lookToUse)
 {
     installLook (*this, look);
@@ -132,29 +156,6 @@ RotarySlider::RotarySlider (RotarySlider_LAF* lookToUse) : look (lookToUse)
 RotarySlider::~RotarySlider()
 {
     setLookAndFeel (nullptr);
-}
-
-void RotarySlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isDoubleClick (e))
-        pressKnob (*this, e, [] {});
-}
-
-void RotarySlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (const auto v = knobDragTarget (*this, e, 1.0f, false))
-        setDraggedValue (*this, *v);
-}
-
-void RotarySlider::mouseUp (const juce::MouseEvent&)
-{
-    if (! doubleClickSeen)
-        releaseKnob (*this);
-}
-
-bool RotarySlider::hitTest (int x, int y)
-{
-    return isInsideKnobCircle (*this, x, y);
 }
 
 void RotarySlider::setBoundsScaled (const float& x, const float& y, const float& width, const float& height)
@@ -237,11 +238,6 @@ void RatioSlider::mouseExit (const juce::MouseEvent& e)
     dragDirection = 1.0f;
 }
 
-bool RatioSlider::hitTest (int x, int y)
-{
-    return isInsideKnobCircle (*this, x, y);
-}
-
 void RatioSlider::setLabelsAlpha (const float& alpha)
 {
     MySlider::setLabelsAlpha (alpha);
@@ -282,29 +278,6 @@ MasterSlider::MasterSlider()
 MasterSlider::~MasterSlider()
 {
     setLookAndFeel (nullptr);
-}
-
-void MasterSlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isDoubleClick (e))
-        pressKnob (*this, e, [] {});
-}
-
-void MasterSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (const auto v = knobDragTarget (*this, e, 1.0f, false))
-        setDraggedValue (*this, *v);
-}
-
-void MasterSlider::mouseUp (const juce::MouseEvent&)
-{
-    if (! doubleClickSeen)
-        releaseKnob (*this);
-}
-
-bool MasterSlider::hitTest (int x, int y)
-{
-    return isInsideKnobCircle (*this, x, y);
 }
 
 void MasterSlider::setBoundsScaled (const float& x, const float& y, const float& width, const float& height)

@@ -92,6 +92,12 @@ TEST (KnobLooks, RenderWithTheScaleTheirOwnerSetNotAnotherEditors)
 
     EXPECT_FLOAT_EQ (look.renderScale, 0.75f);
     EXPECT_FLOAT_EQ (masterLook.renderScale, 0.75f);
+
+    // Until its owner gives one, a look renders with the GUI scale.
+    RatioSlider_LAF ratioLook;
+    Knob ratio (ratioLook);
+    drawKnob (ratioLook, ratio.slider, 0.5f);
+    EXPECT_FLOAT_EQ (ratioLook.renderScale, 2.0f);
 }
 
 TEST (KnobLooks, AScaleOfZeroOrASliderOfNoSizeRendersNothingAndKeepsTheRequest)
@@ -108,6 +114,14 @@ TEST (KnobLooks, AScaleOfZeroOrASliderOfNoSizeRendersNothingAndKeepsTheRequest)
             drawKnob (*l, knob.slider, 0.5f);
             EXPECT_TRUE (l->redraw);
             EXPECT_TRUE (l->getFixedLayer().isNull());
+        }
+
+        {
+            // A GUI scale of 0 is never written, but would not reach the dashed strokes either.
+            RotarySlider_LAF fresh;
+            GuiTest::ScopedGuiScale zero (0.0f);
+            drawKnob (fresh, knob.slider, 0.5f);
+            EXPECT_TRUE (fresh.redraw);
         }
 
         l->setScale (1.0f);

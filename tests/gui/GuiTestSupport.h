@@ -6,7 +6,7 @@
     image of c's size times pixelScale; paintImage (w, h, pixelScale, draw) runs any drawing call
     (a look's draw function, a Path fill) on a Graphics already scaled by pixelScale. Read pixels
     with the image's getPixelAt, or with expectPixelNear, which allows a small difference per
-    channel. Choose points away from anti-aliased edges and never compare whole images or glyphs.
+    channel; savePng (image, file) writes one out to look at. Choose points away from anti-aliased edges and never compare whole images or glyphs.
     The editor's own scale is a different thing: set it with ScopedGuiScale, which restores the
     previous value when it goes.
 
@@ -92,6 +92,9 @@ namespace GuiTest
     juce::Image paintImage (int width, int height, float pixelScale,
                             const std::function<void (juce::Graphics&)>& draw,
                             juce::Colour background = juce::Colours::transparentBlack);
+
+    /** Writes image as a PNG file (replacing it), e.g. to look at what a failing test painted. */
+    bool savePng (const juce::Image& image, const juce::File& file);
 
     /** Expects the pixel at (x, y) to match expected within tolerance per channel (ARGB, unpremultiplied). */
     void expectPixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 2);

@@ -133,11 +133,8 @@ int main (int argc, char** argv)
             continue;
 
         const auto file = outputFolder.getChildFile (family.name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
 
-        if (out.openedOk() && png.writeImageToStream (renderSheet (family), out))
+        if (GuiTest::savePng (renderSheet (family), file))
         {
             std::cout << file.getFullPathName() << "\n";
         }
