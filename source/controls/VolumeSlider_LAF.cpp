@@ -36,7 +36,7 @@ juce::Slider::SliderLayout VolumeSlider_LAF::getSliderLayout (juce::Slider& slid
 {
     // The range inset follows the scale the fader laid itself out with, which its editor set just
     // before; the process-wide scale may already belong to another editor.
-    auto s = scale;
+    auto s = getScaleForRebuild();
     if (auto* fader = dynamic_cast<MySlider*> (&slider))
         s = fader->scale;
     if (! isRenderableScale (s))
@@ -53,10 +53,11 @@ void VolumeSlider_LAF::drawLinearSlider (juce::Graphics& g, int, int y, int widt
 {
     // A scale that cannot be rendered with or a fader of no width leaves the flag raised, so the
     // first paint that can render does.
-    if (redraw && isRenderableScale (scale) && width > 0)
+    const auto rebuildScale = getScaleForRebuild();
+    if (redraw && isRenderableScale (rebuildScale) && width > 0)
     {
         redraw = false;
-        renderScale = scale;
+        renderScale = rebuildScale;
         sliderWidth = (float) width;
         thumbHeight = (float) thumbHeightFor (renderScale);
         renderThumbImage();

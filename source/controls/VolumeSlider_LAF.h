@@ -6,8 +6,9 @@
     middle of the travel to the thumb, and a light thumb with an accent marker.
 
     The thumb is rendered once per rebuild (when `redraw` is raised) into two images at twice the
-    display size, with the scale the owner gave to setScale, and drawn at the thumb's position at
-    every paint; both faders sharing the look must have the width of the fader painted first.
+    display size, with the scale the owner gave to setScale (the GUI scale until it gives one),
+    and drawn at the thumb's position at every paint; both faders sharing the look must have the
+    width of the fader painted first.
     Message thread only.
 */
 class VolumeSlider_LAF : public Rotary_LAF_interface

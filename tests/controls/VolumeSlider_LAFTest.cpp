@@ -213,3 +213,16 @@ TEST_F (FaderLook, HeldFaderDrawsItsBarAtReducedOpacityUnderDisplay)
     GuiTest::expectPixelNear (fader.paint (12.0), 50, mid - 20, accent, 3);
     fader.slider.removeFromDesktop();
 }
+
+TEST (FaderLookUnscaled, RendersWithTheGuiScaleUntilItsOwnerGivesOne)
+{
+    // An editor that opens at its stored height lays out without a height change, so without setScale.
+    GuiTest::ScopedGuiScale guiScale (1.5f);
+    VolumeSlider_LAF look;
+    Fader fader (look, 45.0f, 475.0f);
+
+    EXPECT_EQ (look.getSliderLayout (fader.slider).sliderBounds, juce::Rectangle<int> (0, 15, 45, 445));
+    fader.paint (0.0);
+    EXPECT_EQ (look.renderScale, 1.5f);
+    EXPECT_EQ (look.thumbHeight, 30.0f);
+}
