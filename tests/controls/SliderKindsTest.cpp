@@ -1,3 +1,4 @@
+#include "controls/SliderTestSupport.h"
 #include "gui/GuiTestSupport.h"
 
 #include "controls/GuiScale.h"
@@ -73,13 +74,6 @@ namespace
         s.setValue (value, juce::dontSendNotification);
         s.setSize (size, size);
     }
-
-    struct StillHandle : QorHandle
-    {
-        StillHandle() : QorHandle (&zoomFloor) {}
-        void updateFromCurve() override {}
-        float zoomFloor = -96.0f;
-    };
 
     // Counts the host gestures of one parameter.
     struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -199,7 +193,7 @@ TEST_F (SliderKinds, FirstDragShowsTheLinkedHandlesLabelWhileTheGraphIsShown)
         makeKnob (*knob, 0.0, 9.9, 1.0);
         for (auto hidden : { false, true })
         {
-            StillHandle handle;
+            SliderTest::TestHandle handle;
             handle.graphHidden = hidden;
             knob->linkedHandle = &handle;
 
