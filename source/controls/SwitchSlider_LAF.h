@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <initializer_list>
 
 #include "controls/RoundedShapes.h"
 
@@ -101,6 +102,28 @@ protected:
     /** Draws image at half size with its left edge at x (editor pixels), at opacity.
         An invalid image or an empty clip draws nothing. */
     static void drawHalfSize (juce::Graphics&, const juce::Image& image, float x, float opacity);
+
+    //==============================================================================
+    // Shared by the segment looks.
+
+    /** The geometry of a switch of `segments` equal segments, each width / segments - gap wide. */
+    void setSegmentGeometry (const float& x, const float& y, const float& width, const float& height, int segments);
+
+    /** Takes the GUI scale as renderScale and lays out the hit areas (left, middle when there are
+        three segments, right) for the current part size, one gap apart. */
+    void layOutSegmentAreas (int segments);
+
+    /** One segment's image, its left edge in editor pixels and its hit area's number. */
+    struct SegmentImage
+    {
+        const juce::Image& image;
+        float x;
+        int area;
+    };
+
+    /** Draws the segments at half size: at 0.85 while pressed (the button down on the slider with
+        the pointer inside it and over the segment's area), halved while the plug-in is off. */
+    void drawSegments (juce::Graphics&, const juce::Slider&, std::initializer_list<SegmentImage>) const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchSlider_LAF)
