@@ -45,7 +45,7 @@ namespace
         return path.createPathWithRoundedCorners (radius);
     }
 
-    // A part smaller than this would give images of a pixel or none.
+    // A segment smaller than this would give images of a pixel or none.
     bool isTooSmallToRender (float pw, float ph)
     {
         return pw <= 0.5f || ph <= 0.5f;

@@ -28,11 +28,11 @@ public:
         Message thread. */
     virtual void updateScale();
 
-    /** The value range spans from the middle of the first part to the middle of the last; no
+    /** The value range spans from the middle of the first segment to the middle of the last; no
         text box. Message thread. */
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
-    /** The opacity of a part: 0.85 while pressed, halved while the plug-in is off. */
+    /** The opacity of a segment or knob: 0.85 while pressed, halved while the plug-in is off. */
     static float partOpacity (bool pressed, bool pluginOn);
 
     /** True when the pointer (as the GUI seams report it) lies within component's bounds,
@@ -95,7 +95,7 @@ protected:
     /** Asks for new images when the GUI scale changed since the last geometry. */
     void followScaleChange();
 
-    /** Sets the part size and its halves, and partShape's integer size (truncated, never below 0). */
+    /** Sets the segment or knob size and its halves, and partShape's integer size (truncated, never below 0). */
     void setPartSize (float width, float height);
 
 
@@ -110,7 +110,7 @@ protected:
     void setSegmentGeometry (const float& x, const float& y, const float& width, const float& height, int segments);
 
     /** Takes the GUI scale as renderScale and lays out the hit areas (left, middle when there are
-        three segments, right) for the current part size, one gap apart. */
+        three segments, right) for the current segment size, one gap apart. */
     void layOutSegmentAreas (int segments);
 
     /** One segment's image, its left edge in editor pixels and its hit area's number. */
