@@ -120,10 +120,13 @@ TEST (ValueExpression, RefusesNumbersAndResultsOutsideTheFloatRange)
     expectParse ({ "ms", (large + "s").toRawUTF8(), nullptr });
     expectParse ({ "Hz", (large + "khz").toRawUTF8(), nullptr });
 
-    // Within range all is well.
-    auto text = large;
-    ASSERT_TRUE (parseValueExpression (text, {}));
-    EXPECT_FLOAT_EQ ((float) text.getDoubleValue(), 3.0e38f);
+    // Within range all is well, also written out in full with two decimals.
+    for (const auto& typed : { large, "-" + large + "-0" })
+    {
+        auto text = typed;
+        ASSERT_TRUE (parseValueExpression (text, {})) << typed;
+        EXPECT_FLOAT_EQ (std::abs ((float) text.getDoubleValue()), 3.0e38f) << text;
+    }
 }
 
 TEST (GuiScale, IsOneSharedRecordThatStartsAtOne)

@@ -27,8 +27,12 @@
     seam below instead.
 
     Pointer and clock. Controls read the pointer's screen position and the time through
-    source/controls/GuiSeams.h. ScopedPointerPosition and ScopedWallClock set them for the
-    lifetime of the object and restore the system's sources after.
+    source/controls/GuiSeams.h (GuiSeams::getPointerScreenPosition, currentTimeMillis for
+    double clicks, millisecondCounterHiRes for vertical-blank timing), never juce::Desktop or
+    juce::Time directly. ScopedPointerPosition, ScopedWallClock and ScopedHiResClock set them for
+    the lifetime of the object (moveTo, set, advance) and restore the system's sources after.
+    A control made under ScopedWallClock clock (t) records t at construction, so a first press
+    with event time t + 401 or later is not a double click.
 
     Tests that need a real window, the clipboard or popup menus have names ending in
     "UnderDisplay"; the plain run skips them when there is no display, and ctest runs them again
@@ -36,9 +40,13 @@
     QORWREN_SKIP_WITHOUT_DISPLAY().
 
     Snapshot sheets. tests/snapshots/ holds one file per family of looks. To add a family, add a
-    file there that defines its cells and registers them with a static SnapshotFamilyRegistrar
-    (see SnapshotRegistry.h); nothing else needs editing. scripts/snapshots.sh builds the tool and
-    writes one PNG per family under build/snapshots/.
+    file there with a function (float guiScale) -> std::vector<SnapshotCell> and register it:
+        const SnapshotFamilyRegistrar registrar { { "KnobLooks", makeCells } };
+    The function runs with the GuiScale already set to 0.5, 1 and 2 in turn; each cell has a
+    caption (name the state: "on", "off, dimmed", "pressed"), a size in pixels and a draw
+    function, or use componentCell (caption, component, width, height) to paint a component.
+    Nothing else needs editing. scripts/snapshots.sh [family ...] builds the tool and writes one
+    PNG per family under build/snapshots/; open them and look at every cell.
 */
 
 #include <juce_gui_basics/juce_gui_basics.h>
