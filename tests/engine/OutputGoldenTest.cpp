@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// Renders a fixed seeded programme through every processing mode, per channel and linked, and
+// Renders a fixed programme, made from a seeded generator's integers, through every processing mode, per channel and linked, and
 // through the features that change the per-sample work (side-chain filter, automatic release,
 // level follower, hold, threshold automation, meters, a side-chain key, switching off and on,
 // odd block sizes, a mono bus), and compares the output with tests/engine/golden/output.txt:
@@ -112,25 +112,26 @@ namespace
         return cases;
     }
 
-    /** Noise whose level steps between -40 and -2 dBFS, partly correlated between the channels
-        so that mid and side differ. */
+    /** Noise whose level steps between about -40 and -2 dBFS, partly correlated between the
+        channels so that mid and side differ. Made from the generator's integers alone (the
+        standard library's distributions and powers differ between libraries): every sample
+        and gain is an exact float. */
     juce::AudioBuffer<float> makeProgramme (int channels, std::uint32_t seed)
     {
         juce::AudioBuffer<float> signal (channels, totalSamples);
         std::mt19937 random (seed);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::uniform_real_distribution<float> levelDb (-40.0f, -2.0f);
+        const auto noise = [&random] { return (float) ((int) (random() >> 8) - (1 << 23)) / (float) (1 << 23); };
         float gain = 0.0f;
 
         for (int i = 0; i < totalSamples; ++i)
         {
             if (i % 1733 == 0)
-                gain = std::pow (10.0f, levelDb (random) / 20.0f);
+                gain = (float) (10 + (int) (random() % 800u)) / 1024.0f;
 
-            const float common = noise (random);
+            const float common = noise();
 
             for (int c = 0; c < channels; ++c)
-                signal.setSample (c, i, gain * (0.6f * common + 0.4f * noise (random)));
+                signal.setSample (c, i, gain * (0.6f * common + 0.4f * noise()));
         }
 
         return signal;
