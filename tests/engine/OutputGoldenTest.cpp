@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "processor/Constants.h"
+#include "engine/GainKernels.h"
 #include "support/ProcessorFixture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -20,6 +22,9 @@
 // per 2048 samples and channel the sum of magnitudes, a sparse subset of samples, and with
 // meters on sums of the frames the meters read. It guards the optimised routines against any change of result
 // beyond 1e-6 relative (the float approximations of the curve stay within that).
+//
+// Where the processor has AVX2 every case is rendered again with the baseline kernels, which
+// must give the same bits.
 //
 // QORWREN_REGENERATE_GOLDEN=1 rewrites the file. QORWREN_OUTPUT_DUMP=<file> also writes every
 // output sample in binary, and <file>.numbers every number at full precision, so that two builds
@@ -361,6 +366,17 @@ TEST (OutputGolden, EveryModeAndFeatureRendersTheStoredOutput)
         SCOPED_TRACE (c.name);
         const auto r = render (c);
         write (c, r);
+
+        // Where the processor has AVX2, the baseline kernels render the same bits.
+        if (routines::detail::processorHasAvx2)
+        {
+            routines::detail::hasAvx2 = false;
+            const auto baseline = render (c);
+            routines::detail::hasAvx2 = true;
+            ASSERT_EQ (baseline.samples.size(), r.samples.size());
+            EXPECT_EQ (std::memcmp (baseline.samples.data(), r.samples.data(), r.samples.size() * sizeof (float)), 0)
+                << "the baseline kernels differ from the AVX2 ones";
+        }
 
         const auto found = golden.find (c.name);
         ASSERT_NE (found, golden.end()) << "no golden output for " << c.name;
