@@ -16,7 +16,7 @@
 
 namespace routines
 {
-struct CurveSteps;
+    struct CurveSteps;
 }
 
 /*  The compressor engine: every setting the listeners hand over, the ramps, the side-chain
@@ -122,7 +122,7 @@ public:
     std::atomic<bool> autoRelease { false };
     std::atomic<float> diode { 0.0f };
     std::atomic<bool> followerChanged { false }, attackChanged { false }, releaseChanged { false },
-                      holdChanged { false }, diodeChanged { false }, autoReleaseChanged { false };
+        holdChanged { false }, diodeChanged { false }, autoReleaseChanged { false };
 
     //==============================================================================
     // Audio-thread state (prepare and reset also write it, while no block runs)

@@ -77,10 +77,9 @@ void QorWrenAudioProcessor::setStateInformation (const void* data, int sizeInByt
     copyParameterState (stateB, restored, nullptr);
 
     undoHistory.updateCurrentSnapshot ([&restored] (juce::ValueTree& snapshot)
-    {
+                                       {
         copyParameterState (snapshot, restored, nullptr);
-        copyPresetState (snapshot, restored, nullptr);
-    });
+        copyPresetState (snapshot, restored, nullptr); });
 }
 
 void QorWrenAudioProcessor::loadDefaultPreset()

@@ -182,7 +182,7 @@ private:
         void deliver();
 
         std::atomic<bool> layoutPending { false }, metersPending { false }, autoReleasePending { false },
-                          graphResetPending { false };
+            graphResetPending { false };
         std::atomic<double> graphResetRate { 0.0 };
 
     private:

@@ -202,7 +202,8 @@ namespace
             feedback = kind == 1;
 
             const float k = s.diode;
-            const auto coef = [k] (float ms) { return ms < 0.001f ? 0.0f : std::exp (k / (ms * (float) rate * 0.001f)); };
+            const auto coef = [k] (float ms)
+            { return ms < 0.001f ? 0.0f : std::exp (k / (ms * (float) rate * 0.001f)); };
             follower.attack = coef (s.attackMs);
             follower.release = coef (s.releaseMs);
             follower.holdSamples = (int) std::round (std::trunc (s.holdMs) * (float) rate / 1000.0f);
@@ -309,7 +310,9 @@ namespace
             }
         }
 
-        Ramp& laneRamp (int l) { return l == 0 ? audioGain : l == 1 ? detectorGain : l == 2 ? makeup : master; }
+        Ramp& laneRamp (int l) { return l == 0 ? audioGain : l == 1 ? detectorGain
+                                                         : l == 2   ? makeup
+                                                                    : master; }
 
         void advanceRamps()
         {
@@ -352,8 +355,8 @@ namespace
                 lookAheadPosition += lookAheadStep;
                 lookAheadSamples = (int) std::nearbyint (lookAheadPosition);
                 const bool done = --lookAheadRemaining <= 0
-                               || (lookAheadStep < 0.0f ? (float) lookAheadSamples <= (float) lookAheadTarget
-                                                        : (float) lookAheadSamples >= (float) lookAheadTarget);
+                                  || (lookAheadStep < 0.0f ? (float) lookAheadSamples <= (float) lookAheadTarget
+                                                           : (float) lookAheadSamples >= (float) lookAheadTarget);
                 if (done)
                 {
                     lookAheadSamples = lookAheadTarget;
@@ -515,7 +518,8 @@ namespace
             auto& r = ring[c];
             auto& q = segments[c];
             const int w = writeIndex, j = lookAheadIndex[c];
-            const auto fromRead = [this, w] (int slot) { return (slot - w + length) % length; };
+            const auto fromRead = [this, w] (int slot)
+            { return (slot - w + length) % length; };
 
             // While the look-ahead shrinks, the look-ahead slot can move back over pending ends:
             // those segments are dropped (a span measured from them would wrap the whole ring).
@@ -539,7 +543,8 @@ namespace
             if (r[(size_t) p] > r[(size_t) j])
             {
                 int e = w;
-                const auto distance = [this, j] (int from) { return j > from ? j - from : length - from + j; };
+                const auto distance = [this, j] (int from)
+                { return j > from ? j - from : length - from + j; };
                 int f = distance (e);
                 float slope = (gain - r[(size_t) e]) / (float) f;
                 bool replaced = false;
@@ -697,7 +702,8 @@ namespace
     {
         juce::AudioBuffer<float> signal (2, totalSamples);
         std::mt19937 random (4711);
-        const auto noise = [&random] { return (float) ((int) (random() >> 8) - (1 << 23)) / (float) (1 << 23); };
+        const auto noise = [&random]
+        { return (float) ((int) (random() >> 8) - (1 << 23)) / (float) (1 << 23); };
         float gain = 0.0f;
 
         for (int i = 0; i < totalSamples; ++i)
@@ -725,11 +731,11 @@ namespace
 
     // Ratio control 5 is about 5.2:1; 8.85 is the negative ratio -2.
     const Variant variants[] = {
-        { "plain",           5.0f,   0.0f, false, false, 0.0f,  false },
-        { "negativeRatio",   8.85f,  0.0f, false, false, 0.0f,  false },
-        { "balance+96",      5.0f,  96.0f, false, true,  0.0f,  false },
-        { "balance-96",      5.0f, -96.0f, true,  false, 60.0f, false },
-        { "balance+40",      5.0f,  40.0f, true,  true,  0.0f,  true },
+        { "plain", 5.0f, 0.0f, false, false, 0.0f, false },
+        { "negativeRatio", 8.85f, 0.0f, false, false, 0.0f, false },
+        { "balance+96", 5.0f, 96.0f, false, true, 0.0f, false },
+        { "balance-96", 5.0f, -96.0f, true, false, 60.0f, false },
+        { "balance+40", 5.0f, 40.0f, true, true, 0.0f, true },
     };
 
     double rms (const std::vector<float>& v)
@@ -840,7 +846,8 @@ TEST (ReferenceModel, EngineRendersWhatThePlainModelRendersInEveryModeLinkedAndU
                 const double outputRms = rms (modelOut);
                 EXPECT_GT (outputRms, 1.0e-3);
                 EXPECT_LE (rms (difference), 1.0e-4 * outputRms) << "relative " << rms (difference) / outputRms << " first large difference at "
-                    << (std::find_if (difference.begin(), difference.end(), [outputRms] (float d) { return std::abs (d) > 1.0e-3 * outputRms; }) - difference.begin());
+                                                                 << (std::find_if (difference.begin(), difference.end(), [outputRms] (float d)
+                                                                                   { return std::abs (d) > 1.0e-3 * outputRms; })
+                                                                     - difference.begin());
             }
 }
-

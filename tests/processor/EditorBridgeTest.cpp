@@ -64,7 +64,8 @@ namespace
                 const juce::String name (*id);
                 guiListeners.push_back (std::make_unique<QorNA_ParamListener<const float&>> (
                     owner.valueTreeState.state.getPropertyAsValue (name, &owner.undoManager, true),
-                    [this, name] (const float& v) { log.add (name + " " + juce::String (v, 1)); },
+                    [this, name] (const float& v)
+                    { log.add (name + " " + juce::String (v, 1)); },
                     StateListenerRoute::messageThread));
             }
 
@@ -164,7 +165,8 @@ TEST (EditorBridgeCrossThread, TheEditorAndMetersHearPrepareRestoreAndAutoReleas
 
         // The first prepare meets a new layout; graphCurve changes only on the message thread.
         p.graphCurve.follower.attackCoef = 0.5f;
-        onCallingThread ([&] { p.prepareToPlay (48000.0, 512); });
+        onCallingThread ([&]
+                         { p.prepareToPlay (48000.0, 512); });
         if (fromWorker)
         {
             EXPECT_TRUE (log.take().empty());
@@ -174,19 +176,23 @@ TEST (EditorBridgeCrossThread, TheEditorAndMetersHearPrepareRestoreAndAutoReleas
         EXPECT_EQ (p.graphCurve.follower.attackCoef, 0.0f);
         EXPECT_EQ (log.take(), layoutCalls);
 
-        onCallingThread ([&] { p.prepareToPlay (48000.0, 512); });
+        onCallingThread ([&]
+                         { p.prepareToPlay (48000.0, 512); });
         p.flushEditorRequests();
         EXPECT_TRUE (log.take().empty()) << "an identical prepare asks nothing";
 
         p.setBusesLayout (mainLayout (juce::AudioChannelSet::mono()));
-        onCallingThread ([&] { p.prepareToPlay (48000.0, 512); });
+        onCallingThread ([&]
+                         { p.prepareToPlay (48000.0, 512); });
         p.flushEditorRequests();
         EXPECT_EQ (log.take(), layoutCalls);
         EXPECT_EQ (p.mainChannelCount.load(), 1);
 
         // Switching automatic release on starts the timer; on the message thread at once.
         auto* autoRelease = p.valueTreeState.getParameter (ParameterIDs::AUTO_REL_ID);
-        const auto setAutoRelease = [&] (float v) { onCallingThread ([&] { autoRelease->setValueNotifyingHost (v); }); };
+        const auto setAutoRelease = [&] (float v)
+        { onCallingThread ([&]
+                           { autoRelease->setValueNotifyingHost (v); }); };
         setAutoRelease (1.0f);
         if (fromWorker)
         {
@@ -203,7 +209,8 @@ TEST (EditorBridgeCrossThread, TheEditorAndMetersHearPrepareRestoreAndAutoReleas
         // release, switched off again, starts the timer there.
         p.valueTreeState.copyState(); // the tree takes the automated value before the restore
         log.take();
-        onCallingThread ([&] { p.setStateInformation (blob.getData(), (int) blob.getSize()); });
+        onCallingThread ([&]
+                         { p.setStateInformation (blob.getData(), (int) blob.getSize()); });
         std::set<juce::String> expected { "SHOW_GRAPH_ID 0.0", "fZoomID -48.0", "MONITOR_SPEED_ID 60.0", "inpMonitorForSC 1.0",
                                           "startAutoReleaseTimer 10" };
         if (fromWorker)

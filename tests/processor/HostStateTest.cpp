@@ -390,7 +390,8 @@ TEST (HostStateCrossThread, RestoreOnAnotherThreadAlsoLeavesOutTheEditorsListene
     OpenEditor open (p);
     auto& listener = open.editor->listener;
 
-    std::thread host ([&] { restoreState (p, blob); });
+    std::thread host ([&]
+                      { restoreState (p, blob); });
     host.join();
 
     EXPECT_EQ (listener.take(), (std::set<juce::String> { INP_SLIDER_ID, AHE_ON_OFF_ID, AHE_ID, SIDECHAIN_SET_ID, AUDITION_ID }));
