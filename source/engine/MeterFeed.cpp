@@ -4,62 +4,62 @@
 #include <cmath>
 
 #if defined(__SSE2__)
- #include <emmintrin.h>
+# include <emmintrin.h>
 #endif
 
 namespace
 {
-/** foldMeterPoint of `count` points in turn. The fold keeps largest and smallest values, which
+    /** foldMeterPoint of `count` points in turn. The fold keeps largest and smallest values, which
     no order of the steps changes: the points are folded in interleaved runs (short chains of max
     steps, four points in three registers with the gains negated, so that the smallest gain is the
     largest negated one) and the runs' results are folded together. A NaN never enters a run, so
     folding the runs loses nothing. */
-void foldMeterRun (MeterPoint& into, const MeterPoint* points, int count) noexcept
-{
-    int i = 0;
-
-   #if defined(__SSE2__)
-    static_assert (sizeof (MeterPoint) == 3 * sizeof (float), "points are read as packed floats");
-
-    if (count >= 8)
+    void foldMeterRun (MeterPoint& into, const MeterPoint* points, int count) noexcept
     {
-        // Four points fill three registers: (in, out, gain, in) (out, gain, in, out) (gain, in, out, gain).
-        const __m128 negate[3] = { _mm_setr_ps (0.0f, 0.0f, -0.0f, 0.0f),
-                                   _mm_setr_ps (0.0f, -0.0f, 0.0f, 0.0f),
-                                   _mm_setr_ps (-0.0f, 0.0f, 0.0f, -0.0f) };
-        const MeterPoint start[4] = { into, into, into, into };
-        const float* const startFloats = &start[0].input;
+        int i = 0;
 
-        __m128 runs[2][3];
+#if defined(__SSE2__)
+        static_assert (sizeof (MeterPoint) == 3 * sizeof (float), "points are read as packed floats");
 
-        for (int r = 0; r < 3; ++r)
-            runs[0][r] = runs[1][r] = _mm_xor_ps (_mm_loadu_ps (startFloats + 4 * r), negate[r]);
+        if (count >= 8)
+        {
+            // Four points fill three registers: (in, out, gain, in) (out, gain, in, out) (gain, in, out, gain).
+            const __m128 negate[3] = { _mm_setr_ps (0.0f, 0.0f, -0.0f, 0.0f),
+                                       _mm_setr_ps (0.0f, -0.0f, 0.0f, 0.0f),
+                                       _mm_setr_ps (-0.0f, 0.0f, 0.0f, -0.0f) };
+            const MeterPoint start[4] = { into, into, into, into };
+            const float* const startFloats = &start[0].input;
 
-        const float* const floats = &points[0].input;
+            __m128 runs[2][3];
 
-        // _mm_max_ps (p, run) is p > run ? p : run, lane by lane: foldMeterPoint's selection.
-        for (; i + 8 <= count; i += 8)
-            for (int half = 0; half < 2; ++half)
-                for (int r = 0; r < 3; ++r)
-                {
-                    const __m128 p = _mm_xor_ps (_mm_loadu_ps (floats + 3 * (i + 4 * half) + 4 * r), negate[r]);
-                    runs[half][r] = _mm_max_ps (p, runs[half][r]);
-                }
+            for (int r = 0; r < 3; ++r)
+                runs[0][r] = runs[1][r] = _mm_xor_ps (_mm_loadu_ps (startFloats + 4 * r), negate[r]);
 
-        MeterPoint lanes[4];
-        float* const laneFloats = &lanes[0].input;
+            const float* const floats = &points[0].input;
 
-        for (int r = 0; r < 3; ++r)
-            _mm_storeu_ps (laneFloats + 4 * r, _mm_xor_ps (_mm_max_ps (runs[1][r], runs[0][r]), negate[r]));
+            // _mm_max_ps (p, run) is p > run ? p : run, lane by lane: foldMeterPoint's selection.
+            for (; i + 8 <= count; i += 8)
+                for (int half = 0; half < 2; ++half)
+                    for (int r = 0; r < 3; ++r)
+                    {
+                        const __m128 p = _mm_xor_ps (_mm_loadu_ps (floats + 3 * (i + 4 * half) + 4 * r), negate[r]);
+                        runs[half][r] = _mm_max_ps (p, runs[half][r]);
+                    }
 
-        for (const auto& lane : lanes)
-            foldMeterPoint (into, lane);
+            MeterPoint lanes[4];
+            float* const laneFloats = &lanes[0].input;
+
+            for (int r = 0; r < 3; ++r)
+                _mm_storeu_ps (laneFloats + 4 * r, _mm_xor_ps (_mm_max_ps (runs[1][r], runs[0][r]), negate[r]));
+
+            for (const auto& lane : lanes)
+                foldMeterPoint (into, lane);
+        }
+#endif
+
+        for (; i < count; ++i)
+            foldMeterPoint (into, points[i]);
     }
-   #endif
-
-    for (; i < count; ++i)
-        foldMeterPoint (into, points[i]);
-}
 } // namespace
 
 int meterFrameLength (double sampleRate) noexcept

@@ -116,10 +116,12 @@ private:
     {
         // The end tests of the ramps inlined, as in passesEndTest.
         if (endTest == isAtOrAbove)
-            return stepsOf (value, remaining, landed, into, maximum, [] (float v, float t) { return isAtOrAbove (v, t); });
+            return stepsOf (value, remaining, landed, into, maximum, [] (float v, float t)
+                            { return isAtOrAbove (v, t); });
 
         if (endTest == isAtOrBelow)
-            return stepsOf (value, remaining, landed, into, maximum, [] (float v, float t) { return isAtOrBelow (v, t); });
+            return stepsOf (value, remaining, landed, into, maximum, [] (float v, float t)
+                            { return isAtOrBelow (v, t); });
 
         return stepsOf (value, remaining, landed, into, maximum, endTest);
     }

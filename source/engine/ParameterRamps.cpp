@@ -100,31 +100,31 @@ namespace
 /** The curve's powers for the ramp's present and coming steps, computed together. Kept out of
     the per-sample step, which then needs no room for the run on its stack. */
 #if defined(__GNUC__)
-__attribute__ ((noinline))
+    __attribute__ ((noinline))
 #endif
-void prepareThresholdRun (const ParameterRamp& ramp, TransferCurve& curve) noexcept
-{
-    float coming[TransferCurve::thresholdRunLength];
-    coming[0] = ramp.current;
-    const int count = ramp.active ? ramp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
-    curve.prepareThresholdRun (coming, 1 + count);
-}
+    void prepareThresholdRun (const ParameterRamp& ramp, TransferCurve& curve) noexcept
+    {
+        float coming[TransferCurve::thresholdRunLength];
+        coming[0] = ramp.current;
+        const int count = ramp.active ? ramp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
+        curve.prepareThresholdRun (coming, 1 + count);
+    }
 
-/** One sample of the threshold run, up to the curve's step: the threshold it gives, with the
+    /** One sample of the threshold run, up to the curve's step: the threshold it gives, with the
     powers of the coming steps prepared where the curve wants them. */
-inline float advanceThreshold (ParameterRamp& ramp, TransferCurve& curve) noexcept
-{
-    ramp.advance (ramp.active);
+    inline float advanceThreshold (ParameterRamp& ramp, TransferCurve& curve) noexcept
+    {
+        ramp.advance (ramp.active);
 
-    // By value: the curve's steps then start from the register, not from a reload of the
-    // value just stored (which the compiler would widen into a load the store cannot feed).
-    const float threshold = ramp.current;
+        // By value: the curve's steps then start from the register, not from a reload of the
+        // value just stored (which the compiler would widen into a load the store cannot feed).
+        const float threshold = ramp.current;
 
-    if (curve.wantsThresholdRun())
-        prepareThresholdRun (ramp, curve);
+        if (curve.wantsThresholdRun())
+            prepareThresholdRun (ramp, curve);
 
-    return threshold;
-}
+        return threshold;
+    }
 } // namespace
 
 void CompressorEngine::advanceParameterRamps() noexcept
@@ -136,19 +136,29 @@ void CompressorEngine::advanceParameterRamps() noexcept
 
         if (on)
         {
-            if (lanes[audioInputLane]) audioInputGainRamp.advance (lanes[audioInputLane]);
-            if (lanes[detectorLane])   detectorGainRamp.advance (lanes[detectorLane]);
-            if (lanes[makeupLane])     makeupRamp.advance (lanes[makeupLane]);
-            if (lanes[masterLane])     masterRamp.advance (lanes[masterLane]);
-            if (lanes[wetDryLane])     wetDryRamp.advance (lanes[wetDryLane]);
+            if (lanes[audioInputLane])
+                audioInputGainRamp.advance (lanes[audioInputLane]);
+            if (lanes[detectorLane])
+                detectorGainRamp.advance (lanes[detectorLane]);
+            if (lanes[makeupLane])
+                makeupRamp.advance (lanes[makeupLane]);
+            if (lanes[masterLane])
+                masterRamp.advance (lanes[masterLane]);
+            if (lanes[wetDryLane])
+                wetDryRamp.advance (lanes[wetDryLane]);
         }
         else
         {
-            if (lanes[wetDryLane])     wetDryRamp.advance (lanes[wetDryLane]);
-            if (lanes[makeupLane])     makeupRamp.advance (lanes[makeupLane]);
-            if (lanes[masterLane])     masterRamp.advance (lanes[masterLane]);
-            if (lanes[detectorLane])   detectorGainRamp.advance (lanes[detectorLane]);
-            if (lanes[audioInputLane]) audioInputGainRamp.advance (lanes[audioInputLane]);
+            if (lanes[wetDryLane])
+                wetDryRamp.advance (lanes[wetDryLane]);
+            if (lanes[makeupLane])
+                makeupRamp.advance (lanes[makeupLane]);
+            if (lanes[masterLane])
+                masterRamp.advance (lanes[masterLane]);
+            if (lanes[detectorLane])
+                detectorGainRamp.advance (lanes[detectorLane]);
+            if (lanes[audioInputLane])
+                audioInputGainRamp.advance (lanes[audioInputLane]);
         }
 
         if (! (lanes[0] || lanes[1] || lanes[2] || lanes[3] || lanes[4]))
@@ -160,10 +170,14 @@ void CompressorEngine::advanceParameterRamps() noexcept
         return;
     }
 
-    if (audioInputGainRamp.active) audioInputGainRamp.advance (audioInputGainRamp.active);
-    if (detectorGainRamp.active)   detectorGainRamp.advance (detectorGainRamp.active);
-    if (makeupRamp.active)         makeupRamp.advance (makeupRamp.active);
-    if (masterRamp.active)         masterRamp.advance (masterRamp.active);
+    if (audioInputGainRamp.active)
+        audioInputGainRamp.advance (audioInputGainRamp.active);
+    if (detectorGainRamp.active)
+        detectorGainRamp.advance (detectorGainRamp.active);
+    if (makeupRamp.active)
+        makeupRamp.advance (makeupRamp.active);
+    if (masterRamp.active)
+        masterRamp.advance (masterRamp.active);
 
     if (balanceRamp.active)
     {

@@ -4,27 +4,27 @@
 
 namespace
 {
-using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
+    using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
 
-// The bilinear designs need a frequency strictly below half the sample rate; at rates below 40 kHz
-// the top of the frequency range would otherwise give an invalid biquad.
-constexpr double highestDesignFraction = 0.49;
+    // The bilinear designs need a frequency strictly below half the sample rate; at rates below 40 kHz
+    // the top of the frequency range would otherwise give an invalid biquad.
+    constexpr double highestDesignFraction = 0.49;
 
-constexpr float passQ = 0.5f;
-constexpr float bandQ = 1.0f;
+    constexpr float passQ = 0.5f;
+    constexpr float bandQ = 1.0f;
 
-/** A first-order design written as a biquad (b2 = a2 = 0), so that every filter keeps a
+    /** A first-order design written as a biquad (b2 = a2 = 0), so that every filter keeps a
     second-order state and a later second-order design never reallocates it. */
-CompressorEngine::FilterDesign asBiquad (const std::array<float, 4>& firstOrder) noexcept
-{
-    return { firstOrder[0], firstOrder[1], 0.0f, firstOrder[2], firstOrder[3], 0.0f };
-}
+    CompressorEngine::FilterDesign asBiquad (const std::array<float, 4>& firstOrder) noexcept
+    {
+        return { firstOrder[0], firstOrder[1], 0.0f, firstOrder[2], firstOrder[3], 0.0f };
+    }
 
-void install (CompressorEngine::Filter& filter, const CompressorEngine::FilterDesign& design)
-{
-    filter.setCoefficients (design);
-    filter.reset();
-}
+    void install (CompressorEngine::Filter& filter, const CompressorEngine::FilterDesign& design)
+    {
+        filter.setCoefficients (design);
+        filter.reset();
+    }
 } // namespace
 
 CompressorEngine::FilterDesign CompressorEngine::makeFilterDesign (int type, double rate, float frequency, float q) noexcept
@@ -33,8 +33,8 @@ CompressorEngine::FilterDesign CompressorEngine::makeFilterDesign (int type, dou
 
     switch (type)
     {
-        case 1:  return Designs::makeBandPass (rate, f, q);
-        case 2:  return Designs::makeLowPass (rate, f, q);
+        case 1: return Designs::makeBandPass (rate, f, q);
+        case 2: return Designs::makeLowPass (rate, f, q);
         default: return Designs::makeHighPass (rate, f, q);
     }
 }
@@ -77,9 +77,9 @@ CompressorEngine::FilterPair* CompressorEngine::filterPairForType (int type) noe
 {
     switch (type)
     {
-        case 0:  return &highPassFilters;
-        case 1:  return &bandPassFilters;
-        case 2:  return &lowPassFilters;
+        case 0: return &highPassFilters;
+        case 1: return &bandPassFilters;
+        case 2: return &lowPassFilters;
         default: return activeFilters;
     }
 }

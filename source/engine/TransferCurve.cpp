@@ -78,9 +78,9 @@ void TransferCurve::updateRampTerms() noexcept
 // Written for the vectoriser (as the static gains of the routines are): the run's powers are
 // independent of each other.
 #if defined(__GNUC__) && ! defined(__clang__)
- #define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
+# define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
 #else
- #define QORWREN_VECTORISE
+# define QORWREN_VECTORISE
 #endif
 
 QORWREN_VECTORISE void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noexcept

@@ -11,9 +11,9 @@
 // Inlined into its callers, so that a loop of the curve's steps is compiled with the callers'
 // instruction set and vectoriser settings (the batched kernels of GainKernels.cpp).
 #if defined(__GNUC__)
- #define QORWREN_CURVE_INLINE __attribute__ ((always_inline)) inline
+# define QORWREN_CURVE_INLINE __attribute__ ((always_inline)) inline
 #else
- #define QORWREN_CURVE_INLINE inline
+# define QORWREN_CURVE_INLINE inline
 #endif
 
 /** The compressor's static characteristic on the normalised 96 dB level scale (LevelScale.h):

@@ -16,27 +16,27 @@
 
 namespace ParameterIDs
 {
-    inline const juce::String INPUT_ID         { "INPUT_ID" };
-    inline const juce::String OUTPUT_ID        { "OUTPUT_ID" };
-    inline const juce::String FEEDBACK_ID      { "FEEDBACK_ID" };
-    inline const juce::String THRESHOLD_ID     { "THRESHOLD_ID" };
-    inline const juce::String RATIO_ID         { "RATIO_ID" };
-    inline const juce::String KNEE_ID          { "KNEE_ID" };
-    inline const juce::String ATTACK_ID        { "ATTACK_ID" };
-    inline const juce::String RELEASE_ID       { "RELEASE_ID" };
-    inline const juce::String AUTO_REL_ID      { "AUTO_REL_ID" };
-    inline const juce::String HOLD_ID          { "HOLD_ID" };
-    inline const juce::String FOLLOWER_ID      { "FOLLOWER_ID" };
-    inline const juce::String DIODE_ID         { "DIODE_ID" };
-    inline const juce::String FILTER_FREQ_ID   { "FILTER_FREQ_ID" };
-    inline const juce::String FILTER_TYPE_ID   { "FILTER_TYPE_ID" };
+    inline const juce::String INPUT_ID { "INPUT_ID" };
+    inline const juce::String OUTPUT_ID { "OUTPUT_ID" };
+    inline const juce::String FEEDBACK_ID { "FEEDBACK_ID" };
+    inline const juce::String THRESHOLD_ID { "THRESHOLD_ID" };
+    inline const juce::String RATIO_ID { "RATIO_ID" };
+    inline const juce::String KNEE_ID { "KNEE_ID" };
+    inline const juce::String ATTACK_ID { "ATTACK_ID" };
+    inline const juce::String RELEASE_ID { "RELEASE_ID" };
+    inline const juce::String AUTO_REL_ID { "AUTO_REL_ID" };
+    inline const juce::String HOLD_ID { "HOLD_ID" };
+    inline const juce::String FOLLOWER_ID { "FOLLOWER_ID" };
+    inline const juce::String DIODE_ID { "DIODE_ID" };
+    inline const juce::String FILTER_FREQ_ID { "FILTER_FREQ_ID" };
+    inline const juce::String FILTER_TYPE_ID { "FILTER_TYPE_ID" };
     inline const juce::String FILTER_ON_OFF_ID { "FILTER_ON_OFF_ID" };
-    inline const juce::String CHAN_TYPE_ID     { "CHAN_TYPE_ID" };
-    inline const juce::String CH_BALLANCE_ID   { "CH_BALLANCE_ID" };
-    inline const juce::String CH_LINK_ID       { "CH_LINK_ID" };
-    inline const juce::String DRYWET_ID        { "DRYWET_ID" };
-    inline const juce::String MASTER_ID        { "MASTER_ID" };
-    inline const juce::String ON_OFF_ID        { "ON_OFF_ID" };
+    inline const juce::String CHAN_TYPE_ID { "CHAN_TYPE_ID" };
+    inline const juce::String CH_BALLANCE_ID { "CH_BALLANCE_ID" };
+    inline const juce::String CH_LINK_ID { "CH_LINK_ID" };
+    inline const juce::String DRYWET_ID { "DRYWET_ID" };
+    inline const juce::String MASTER_ID { "MASTER_ID" };
+    inline const juce::String ON_OFF_ID { "ON_OFF_ID" };
 
     /** Version hint of every parameter identifier. */
     inline constexpr int versionHint = 1;
@@ -49,29 +49,29 @@ namespace ParameterIDs
     };
 
     /** The 21 parameters in host order. */
-    inline constexpr std::array<Entry, 21> all {{
-        { "INPUT_ID",         "01. Input" },
-        { "OUTPUT_ID",        "02. Output" },
-        { "FEEDBACK_ID",      "03. Feedback compression" },
-        { "THRESHOLD_ID",     "04. Threshold" },
-        { "RATIO_ID",         "05. Ratio" },
-        { "KNEE_ID",          "06. Knee" },
-        { "ATTACK_ID",        "07. Attack" },
-        { "RELEASE_ID",       "08. Release" },
-        { "AUTO_REL_ID",      "09. Auto Release" },
-        { "HOLD_ID",          "10. Lock time" },
-        { "FOLLOWER_ID",      "11. Env/GR follower" },
-        { "DIODE_ID",         "12. Diode" },
-        { "FILTER_FREQ_ID",   "13. SC filter freq." },
-        { "FILTER_TYPE_ID",   "14. SC Filter type" },
+    inline constexpr std::array<Entry, 21> all { {
+        { "INPUT_ID", "01. Input" },
+        { "OUTPUT_ID", "02. Output" },
+        { "FEEDBACK_ID", "03. Feedback compression" },
+        { "THRESHOLD_ID", "04. Threshold" },
+        { "RATIO_ID", "05. Ratio" },
+        { "KNEE_ID", "06. Knee" },
+        { "ATTACK_ID", "07. Attack" },
+        { "RELEASE_ID", "08. Release" },
+        { "AUTO_REL_ID", "09. Auto Release" },
+        { "HOLD_ID", "10. Lock time" },
+        { "FOLLOWER_ID", "11. Env/GR follower" },
+        { "DIODE_ID", "12. Diode" },
+        { "FILTER_FREQ_ID", "13. SC filter freq." },
+        { "FILTER_TYPE_ID", "14. SC Filter type" },
         { "FILTER_ON_OFF_ID", "15. SC Filter on/off" },
-        { "CHAN_TYPE_ID",     "16. Left/Right <-> MID/SIDE" },
-        { "CH_BALLANCE_ID",   "17. Channel ballance" },
-        { "CH_LINK_ID",       "18. Link channels" },
-        { "DRYWET_ID",        "19. Dry/Wet" },
-        { "MASTER_ID",        "20. Master" },
-        { "ON_OFF_ID",        "21. On/Off" },
-    }};
+        { "CHAN_TYPE_ID", "16. Left/Right <-> MID/SIDE" },
+        { "CH_BALLANCE_ID", "17. Channel ballance" },
+        { "CH_LINK_ID", "18. Link channels" },
+        { "DRYWET_ID", "19. Dry/Wet" },
+        { "MASTER_ID", "20. Master" },
+        { "ON_OFF_ID", "21. On/Off" },
+    } };
 
     /** The framework identifier of a parameter: its text and the version hint. */
     inline juce::ParameterID parameterID (const juce::String& id) { return { id, versionHint }; }
@@ -100,22 +100,22 @@ namespace StateIDs
     /** Type of state A, state B, the host blob's root and the editor's saved presets. */
     inline const juce::Identifier stateType { "PARAMETERS" };
 
-    inline const juce::String INP_SLIDER_ID               { "INP_SLIDER_ID" };
-    inline const juce::String SIDECHAIN_SET_ID            { "SIDECHAIN_SET_ID" };
-    inline const juce::String AUDITION_ID                 { "AUDITION_ID" };
-    inline const juce::String AHE_ON_OFF_ID               { "AHE_ON_OFF_ID" };
-    inline const juce::String AHE_ID                      { "AHE_ID" };
-    inline const juce::String fZoomID                     { "fZoomID" };
-    inline const juce::String inpMonitorForSC             { "inpMonitorForSC" };
-    inline const juce::String MONITOR_SPEED_ID            { "MONITOR_SPEED_ID" };
-    inline const juce::String SHOW_GRAPH_ID               { "SHOW_GRAPH_ID" };
-    inline const juce::String EDITOR_SCALE_ID             { "EDITOR_SCALE_ID" };
-    inline const juce::String PLUGIN_HEIGHT_ID            { "PLUGIN_HEIGHT_ID" };
+    inline const juce::String INP_SLIDER_ID { "INP_SLIDER_ID" };
+    inline const juce::String SIDECHAIN_SET_ID { "SIDECHAIN_SET_ID" };
+    inline const juce::String AUDITION_ID { "AUDITION_ID" };
+    inline const juce::String AHE_ON_OFF_ID { "AHE_ON_OFF_ID" };
+    inline const juce::String AHE_ID { "AHE_ID" };
+    inline const juce::String fZoomID { "fZoomID" };
+    inline const juce::String inpMonitorForSC { "inpMonitorForSC" };
+    inline const juce::String MONITOR_SPEED_ID { "MONITOR_SPEED_ID" };
+    inline const juce::String SHOW_GRAPH_ID { "SHOW_GRAPH_ID" };
+    inline const juce::String EDITOR_SCALE_ID { "EDITOR_SCALE_ID" };
+    inline const juce::String PLUGIN_HEIGHT_ID { "PLUGIN_HEIGHT_ID" };
     inline const juce::String GUI_SETTING_FOR_INSTANCE_ID { "GUI_SETTING_FOR_INSTANCE_ID" };
-    inline const juce::String IS_ALL_PRESET_VALUES_ID     { "IS_ALL_PRESET_VALUES_ID" };
-    inline const juce::String INDEX_OF_CHOOSEN_PRESET_ID  { "INDEX_OF_CHOOSEN_PRESET_ID" };
-    inline const juce::String IsPresetOutOfChooser        { "IsPresetOutOfChooser" };
-    inline const juce::String PresetFile                  { "PresetFile" };
+    inline const juce::String IS_ALL_PRESET_VALUES_ID { "IS_ALL_PRESET_VALUES_ID" };
+    inline const juce::String INDEX_OF_CHOOSEN_PRESET_ID { "INDEX_OF_CHOOSEN_PRESET_ID" };
+    inline const juce::String IsPresetOutOfChooser { "IsPresetOutOfChooser" };
+    inline const juce::String PresetFile { "PresetFile" };
 
     /** The value `PresetFile` starts with. */
     inline const juce::String defaultPresetName { "default" };
@@ -129,16 +129,16 @@ namespace StateIDs
 /** Attribute names of the per-user options file and its root element. */
 namespace OptionIDs
 {
-    inline const juce::String rootTag           { "qorWrenPreferencesTag" };
-    inline const juce::String pluginHeight      { "plugin_height" };
-    inline const juce::String graphOpened       { "graph_opened" };
-    inline const juce::String graphZoom         { "graph_zoom" };
-    inline const juce::String monitorSpeed      { "monitor_speed" };
-    inline const juce::String monitorsSource    { "monitors_source" };
-    inline const juce::String presetDirPath     { "preset_dir_path" };
+    inline const juce::String rootTag { "qorWrenPreferencesTag" };
+    inline const juce::String pluginHeight { "plugin_height" };
+    inline const juce::String graphOpened { "graph_opened" };
+    inline const juce::String graphZoom { "graph_zoom" };
+    inline const juce::String monitorSpeed { "monitor_speed" };
+    inline const juce::String monitorsSource { "monitors_source" };
+    inline const juce::String presetDirPath { "preset_dir_path" };
     inline const juce::String defaultPresetFile { "default_preset_file" };
-    inline const juce::String presetsExist      { "presets_exist" };
-    inline const juce::String helpState         { "help_state" };
+    inline const juce::String presetsExist { "presets_exist" };
+    inline const juce::String helpState { "help_state" };
 }
 
 /** Folders and files relative to the user application-data folder. The folder texts end with
@@ -146,14 +146,14 @@ namespace OptionIDs
     same components land in real folders instead of one file named with backslashes. */
 namespace Paths
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     inline const juce::String separator { "\\" };
-   #else
+#else
     inline const juce::String separator { "/" };
-   #endif
+#endif
 
     inline const juce::String optionsFolder { "Vorlund" + separator + "qorWren" + separator };
-    inline const juce::String presetFolder  { "Vorlund" + separator + "Presets" + separator + "qorWren" + separator };
+    inline const juce::String presetFolder { "Vorlund" + separator + "Presets" + separator + "qorWren" + separator };
     inline const juce::String optionsFileName { "qorWren.qro" };
     inline const juce::String defaultPresetFileName { "default.qrp" };
 }

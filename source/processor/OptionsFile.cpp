@@ -94,15 +94,24 @@ void writeOptionsFile (const float* pluginHeight,
         element = std::make_unique<juce::XmlElement> (OptionIDs::rootTag);
 
     // setAttribute changes a present attribute in place and appends a new one.
-    if (pluginHeight != nullptr)      element->setAttribute (OptionIDs::pluginHeight, (double) *pluginHeight);
-    if (graphOpened != nullptr)       element->setAttribute (OptionIDs::graphOpened, *graphOpened ? 1 : 0);
-    if (graphZoom != nullptr)         element->setAttribute (OptionIDs::graphZoom, (double) *graphZoom);
-    if (monitorSpeed != nullptr)      element->setAttribute (OptionIDs::monitorSpeed, (double) *monitorSpeed);
-    if (monitorsSource != nullptr)    element->setAttribute (OptionIDs::monitorsSource, *monitorsSource ? 1 : 0);
-    if (presetDirPath != nullptr)     element->setAttribute (OptionIDs::presetDirPath, *presetDirPath);
-    if (defaultPresetFile != nullptr) element->setAttribute (OptionIDs::defaultPresetFile, *defaultPresetFile);
-    if (presetsExist != nullptr)      element->setAttribute (OptionIDs::presetsExist, *presetsExist ? 1 : 0);
-    if (helpState != nullptr)         element->setAttribute (OptionIDs::helpState, *helpState ? 1 : 0);
+    if (pluginHeight != nullptr)
+        element->setAttribute (OptionIDs::pluginHeight, (double) *pluginHeight);
+    if (graphOpened != nullptr)
+        element->setAttribute (OptionIDs::graphOpened, *graphOpened ? 1 : 0);
+    if (graphZoom != nullptr)
+        element->setAttribute (OptionIDs::graphZoom, (double) *graphZoom);
+    if (monitorSpeed != nullptr)
+        element->setAttribute (OptionIDs::monitorSpeed, (double) *monitorSpeed);
+    if (monitorsSource != nullptr)
+        element->setAttribute (OptionIDs::monitorsSource, *monitorsSource ? 1 : 0);
+    if (presetDirPath != nullptr)
+        element->setAttribute (OptionIDs::presetDirPath, *presetDirPath);
+    if (defaultPresetFile != nullptr)
+        element->setAttribute (OptionIDs::defaultPresetFile, *defaultPresetFile);
+    if (presetsExist != nullptr)
+        element->setAttribute (OptionIDs::presetsExist, *presetsExist ? 1 : 0);
+    if (helpState != nullptr)
+        element->setAttribute (OptionIDs::helpState, *helpState ? 1 : 0);
 
     writeElement (*element, file);
 }
@@ -125,15 +134,24 @@ void readOptionsFile (float* pluginHeight,
     const juce::XmlElement empty (OptionIDs::rootTag);
     const auto& e = parsed != nullptr ? *parsed : empty;
 
-    if (pluginHeight != nullptr)      *pluginHeight = readRangedFloat (e, OptionIDs::pluginHeight, 223.0f, 892.0f, defaultPluginHeight);
-    if (graphOpened != nullptr)       *graphOpened = e.getBoolAttribute (OptionIDs::graphOpened, defaultGraphOpened);
-    if (graphZoom != nullptr)         *graphZoom = readRangedFloat (e, OptionIDs::graphZoom, -90.0f, -6.0f, defaultGraphZoom);
-    if (monitorSpeed != nullptr)      *monitorSpeed = readRangedFloat (e, OptionIDs::monitorSpeed, 0.0f, 100.0f, defaultMonitorSpeed);
-    if (monitorsSource != nullptr)    *monitorsSource = e.getBoolAttribute (OptionIDs::monitorsSource, defaultMonitorsSource);
-    if (presetDirPath != nullptr)     *presetDirPath = e.getStringAttribute (OptionIDs::presetDirPath, getDefaultPresetFolderPath());
-    if (defaultPresetFile != nullptr) *defaultPresetFile = e.getStringAttribute (OptionIDs::defaultPresetFile, {});
-    if (presetsExist != nullptr)      *presetsExist = e.getBoolAttribute (OptionIDs::presetsExist, defaultPresetsExist);
-    if (helpState != nullptr)         *helpState = e.getBoolAttribute (OptionIDs::helpState, defaultHelpState);
+    if (pluginHeight != nullptr)
+        *pluginHeight = readRangedFloat (e, OptionIDs::pluginHeight, 223.0f, 892.0f, defaultPluginHeight);
+    if (graphOpened != nullptr)
+        *graphOpened = e.getBoolAttribute (OptionIDs::graphOpened, defaultGraphOpened);
+    if (graphZoom != nullptr)
+        *graphZoom = readRangedFloat (e, OptionIDs::graphZoom, -90.0f, -6.0f, defaultGraphZoom);
+    if (monitorSpeed != nullptr)
+        *monitorSpeed = readRangedFloat (e, OptionIDs::monitorSpeed, 0.0f, 100.0f, defaultMonitorSpeed);
+    if (monitorsSource != nullptr)
+        *monitorsSource = e.getBoolAttribute (OptionIDs::monitorsSource, defaultMonitorsSource);
+    if (presetDirPath != nullptr)
+        *presetDirPath = e.getStringAttribute (OptionIDs::presetDirPath, getDefaultPresetFolderPath());
+    if (defaultPresetFile != nullptr)
+        *defaultPresetFile = e.getStringAttribute (OptionIDs::defaultPresetFile, {});
+    if (presetsExist != nullptr)
+        *presetsExist = e.getBoolAttribute (OptionIDs::presetsExist, defaultPresetsExist);
+    if (helpState != nullptr)
+        *helpState = e.getBoolAttribute (OptionIDs::helpState, defaultHelpState);
 }
 
 void writeXmlTextToFile (const juce::String& xmlText, const juce::String& path)

@@ -17,29 +17,29 @@ namespace
 
 const std::array<ParameterDefinition, 21>& parameterDefinitions()
 {
-    static const std::array<ParameterDefinition, 21> definitions {{
-        { "INPUT_ID",         K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
-        { "OUTPUT_ID",        K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
-        { "FEEDBACK_ID",      K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
-        { "THRESHOLD_ID",     K::floating, -60.0f, 0.0f, 0.01f, 1.0f, -6.0f },
-        { "RATIO_ID",         K::floating, 0.0f, 9.9f, 0.0001f, 1.0f, 4.2144203f },
-        { "KNEE_ID",          K::floating, 0.0f, 1.92f, 0.001f, 1.0f, 0.0f },
-        { "ATTACK_ID",        K::floating, 0.0f, 250.0f, 0.001f, skewForCentre (0.0f, 250.0f, 30.0f), 10.0f },
-        { "RELEASE_ID",       K::floating, 0.0f, 2500.0f, 0.001f, skewForCentre (0.0f, 2500.0f, 300.0f), 100.0f },
-        { "AUTO_REL_ID",      K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
-        { "HOLD_ID",          K::floating, 0.0f, 200.0f, 0.01f, 1.0f, 0.0f },
-        { "FOLLOWER_ID",      K::integer, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
-        { "DIODE_ID",         K::floating, -1.0f, -0.4f, 0.01f, 1.0f, -0.7f },
-        { "FILTER_FREQ_ID",   K::floating, 15.0f, 20000.0f, 0.1f, skewForCentre (15.0f, 20000.0f, 1000.0f), 15.0f },
-        { "FILTER_TYPE_ID",   K::integer, 0.0f, 2.0f, 1.0f, 1.0f, 0.0f },
+    static const std::array<ParameterDefinition, 21> definitions { {
+        { "INPUT_ID", K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
+        { "OUTPUT_ID", K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
+        { "FEEDBACK_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "THRESHOLD_ID", K::floating, -60.0f, 0.0f, 0.01f, 1.0f, -6.0f },
+        { "RATIO_ID", K::floating, 0.0f, 9.9f, 0.0001f, 1.0f, 4.2144203f },
+        { "KNEE_ID", K::floating, 0.0f, 1.92f, 0.001f, 1.0f, 0.0f },
+        { "ATTACK_ID", K::floating, 0.0f, 250.0f, 0.001f, skewForCentre (0.0f, 250.0f, 30.0f), 10.0f },
+        { "RELEASE_ID", K::floating, 0.0f, 2500.0f, 0.001f, skewForCentre (0.0f, 2500.0f, 300.0f), 100.0f },
+        { "AUTO_REL_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "HOLD_ID", K::floating, 0.0f, 200.0f, 0.01f, 1.0f, 0.0f },
+        { "FOLLOWER_ID", K::integer, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+        { "DIODE_ID", K::floating, -1.0f, -0.4f, 0.01f, 1.0f, -0.7f },
+        { "FILTER_FREQ_ID", K::floating, 15.0f, 20000.0f, 0.1f, skewForCentre (15.0f, 20000.0f, 1000.0f), 15.0f },
+        { "FILTER_TYPE_ID", K::integer, 0.0f, 2.0f, 1.0f, 1.0f, 0.0f },
         { "FILTER_ON_OFF_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
-        { "CHAN_TYPE_ID",     K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
-        { "CH_BALLANCE_ID",   K::floating, -96.0f, 96.0f, 0.01f, 1.0f, 0.0f },
-        { "CH_LINK_ID",       K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
-        { "DRYWET_ID",        K::floating, 0.0f, 100.0f, 0.1f, 1.0f, 100.0f },
-        { "MASTER_ID",        K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
-        { "ON_OFF_ID",        K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
-    }};
+        { "CHAN_TYPE_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "CH_BALLANCE_ID", K::floating, -96.0f, 96.0f, 0.01f, 1.0f, 0.0f },
+        { "CH_LINK_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { "DRYWET_ID", K::floating, 0.0f, 100.0f, 0.1f, 1.0f, 100.0f },
+        { "MASTER_ID", K::floating, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f },
+        { "ON_OFF_ID", K::boolean, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+    } };
     return definitions;
 }
 

@@ -96,50 +96,45 @@ void QorWrenAudioProcessor::createParameterListeners()
     };
 
     addFloat (INPUT_ID, [&e] (const float& v)
-    {
+              {
         e.inputGain.store (dbToGain (v));
-        e.updateInputGainSettings();
-    });
+        e.updateInputGainSettings(); });
 
     addFloat (OUTPUT_ID, [&e] (const float& v)
-    {
+              {
         e.makeupGain.store (dbToGain (v));
         if (e.pluginOn.load())
-            rampTo (e, e.makeupRamp, e.makeupGain.load());
-    });
+            rampTo (e, e.makeupRamp, e.makeupGain.load()); });
 
     addFloat (THRESHOLD_ID, [&e] (const float& v)
-    {
+              {
         // The ramp carries the threshold into the curve on the audio thread, also while off.
         e.thresholdDb.store (v);
-        rampTo (e, e.thresholdRamp, normalisedThreshold (v));
-    });
+        rampTo (e, e.thresholdRamp, normalisedThreshold (v)); });
 
     addFloat (RATIO_ID, [&e] (const float& v)
-    {
+              {
         const float r = ratioFromControlValue (v);
         e.ratio.store (r);
         // The curve's own thread derives the rest from the stored ratio.
         e.dspCurve.setRatio (r);
-        raiseDetectorFlag (e, e.attackChanged);
-    });
+        raiseDetectorFlag (e, e.attackChanged); });
 
-    addFloat (KNEE_ID, [&e] (const float& v) { e.dspCurve.setKnee (v); });
+    addFloat (KNEE_ID, [&e] (const float& v)
+              { e.dspCurve.setKnee (v); });
 
     addFloat (ATTACK_ID, [&e] (const float& v)
-    {
+              {
         e.attackMs.store (v);
-        raiseDetectorFlag (e, e.attackChanged);
-    });
+        raiseDetectorFlag (e, e.attackChanged); });
 
     addFloat (RELEASE_ID, [&e] (const float& v)
-    {
+              {
         e.releaseMs.store (v);
-        raiseDetectorFlag (e, e.releaseChanged);
-    });
+        raiseDetectorFlag (e, e.releaseChanged); });
 
     addBool (AUTO_REL_ID, [this, &e] (const bool& v)
-    {
+             {
         if (v != lastAutoReleaseValue.load())
         {
             lastAutoReleaseValue.store (v);
@@ -148,57 +143,52 @@ void QorWrenAudioProcessor::createParameterListeners()
         }
 
         e.autoRelease.store (v);
-        raiseDetectorFlag (e, e.autoReleaseChanged);
-    });
+        raiseDetectorFlag (e, e.autoReleaseChanged); });
 
     addFloat (HOLD_ID, [&e] (const float& v)
-    {
+              {
         e.holdMs.store (holdMs (v));
-        raiseDetectorFlag (e, e.holdChanged);
-    });
+        raiseDetectorFlag (e, e.holdChanged); });
 
     addInt (FOLLOWER_ID, [&e] (const int& v)
-    {
+            {
         e.followerMode.store (v);
-        raiseDetectorFlag (e, e.followerChanged);
-    });
+        raiseDetectorFlag (e, e.followerChanged); });
 
     addFloat (DIODE_ID, [&e] (const float& v)
-    {
+              {
         e.diode.store (v);
-        raiseDetectorFlag (e, e.diodeChanged);
-    });
+        raiseDetectorFlag (e, e.diodeChanged); });
 
     addFloat (FILTER_FREQ_ID, [&e] (const float& v)
-    {
+              {
         e.filterFrequency.store (v);
-        raiseFilterChanged (e);
-    });
+        raiseFilterChanged (e); });
 
     addInt (FILTER_TYPE_ID, [&e] (const int& v)
-    {
+            {
         e.filterType.store (filterTypeFor (v, e.filterType.load()));
-        raiseFilterChanged (e);
-    });
+        raiseFilterChanged (e); });
 
     addBool (FILTER_ON_OFF_ID, [&e] (const bool& v)
-    {
+             {
         e.filterOn.store (v);
-        raiseFilterChanged (e);
-    });
+        raiseFilterChanged (e); });
 
-    addInt (CHAN_TYPE_ID, [this] (const int& v) { applyChannelType (*this, v); });
-    addFloat (CH_BALLANCE_ID, [this] (const float& v) { applyBalance (*this, v); });
-    addBool (CH_LINK_ID, [this] (const bool& v) { applyLink (*this, v); });
+    addInt (CHAN_TYPE_ID, [this] (const int& v)
+            { applyChannelType (*this, v); });
+    addFloat (CH_BALLANCE_ID, [this] (const float& v)
+              { applyBalance (*this, v); });
+    addBool (CH_LINK_ID, [this] (const bool& v)
+             { applyLink (*this, v); });
 
     addBool (FEEDBACK_ID, [&e] (const bool& v)
-    {
+             {
         e.feedbackOn.store (v);
-        e.updateProcessingMode();
-    });
+        e.updateProcessingMode(); });
 
     addFloat (DRYWET_ID, [&e] (const float& v)
-    {
+              {
         const auto fractions = dryWet (v);
         e.wetSetting.store (fractions.wet);
         e.drySetting.store (fractions.dry);
@@ -209,19 +199,17 @@ void QorWrenAudioProcessor::createParameterListeners()
             e.wetDryRamp.dryTarget.store (fractions.dry);
             e.wetDryRamp.restartRequested.store (true);
             e.parametersChanged.store (true);
-        }
-    });
+        } });
 
     addFloat (MASTER_ID, [&e] (const float& v)
-    {
+              {
         e.masterGain.store (dbToGain (v));
         if (e.pluginOn.load())
-            rampTo (e, e.masterRamp, e.masterGain.load());
-    });
+            rampTo (e, e.masterRamp, e.masterGain.load()); });
 
     // Last: switching on takes over the gain and dry/wet settings stored above.
     addBool (ON_OFF_ID, [&e] (const bool& v)
-    {
+             {
         e.pluginOn.store (v);
 
         if (v)
@@ -247,8 +235,7 @@ void QorWrenAudioProcessor::createParameterListeners()
 
         // The audio thread stops the regular runs of the lanes when it takes the request over.
         e.onOffTransitionRequest.store (true);
-        e.parametersChanged.store (true);
-    });
+        e.parametersChanged.store (true); });
 }
 
 void QorWrenAudioProcessor::createStateListeners()
@@ -271,35 +258,32 @@ void QorWrenAudioProcessor::createStateListeners()
         stateListeners.push_back (std::make_unique<QorNA_ParamListener<const float&>> (propertyValue (id), std::move (f)));
     };
 
-    addBool (INP_SLIDER_ID, [&e] (const bool& v) { e.setInputSliderMode (v); });
+    addBool (INP_SLIDER_ID, [&e] (const bool& v)
+             { e.setInputSliderMode (v); });
 
     addBool (AHE_ON_OFF_ID, [this, &e] (const bool& v)
-    {
+             {
         // The framework tells the host only of a change.
         setLatencySamples (v ? e.delayLength.load() : 0);
         e.lookAheadOn.store (v);
-        e.updateProcessingMode();
-    });
+        e.updateProcessingMode(); });
 
     addFloat (AHE_ID, [&e] (const float& v)
-    {
+              {
         e.lookAheadMs.store (v);
         e.lookAheadChanged.store (true);
-        e.parametersChanged.store (true);
-    });
+        e.parametersChanged.store (true); });
 
     addBool (SIDECHAIN_SET_ID, [&e] (const bool& v)
-    {
+             {
         e.keySource.store (v ? 1 : 0);
         e.updateInputGainSettings();
-        e.updateProcessingMode();
-    });
+        e.updateProcessingMode(); });
 
     addBool (AUDITION_ID, [&e] (const bool& v)
-    {
+             {
         e.auditionOn.store (v);
-        e.updateProcessingMode();
-    });
+        e.updateProcessingMode(); });
 }
 
 void QorWrenAudioProcessor::reapplyChannelSettings()

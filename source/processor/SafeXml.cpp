@@ -9,10 +9,14 @@ namespace
     /** The number of continuation bytes a well-formed sequence starting with `lead` has, or -1. */
     int continuationBytesAfter (unsigned char lead)
     {
-        if (lead < 0x80) return 0;
-        if (lead >= 0xc2 && lead <= 0xdf) return 1;
-        if (lead >= 0xe0 && lead <= 0xef) return 2;
-        if (lead >= 0xf0 && lead <= 0xf4) return 3;
+        if (lead < 0x80)
+            return 0;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            return 1;
+        if (lead >= 0xe0 && lead <= 0xef)
+            return 2;
+        if (lead >= 0xf0 && lead <= 0xf4)
+            return 3;
         return -1;
     }
 

@@ -284,4 +284,3 @@ bool areParameterStatesEqual (const juce::ValueTree& a, const juce::ValueTree& b
 
     return true;
 }
-

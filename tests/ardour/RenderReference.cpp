@@ -82,7 +82,9 @@ namespace
         for (int i = 0; i < length; ++i)
         {
             const double t = i / rate;
-            const double level = t < 0.2 ? 0.01 : t < 0.6 ? 0.6 : t < 0.9 ? 0.05 : 0.3 * (0.6 + 0.4 * std::sin (twoPi * 3.0 * t));
+            const double level = t < 0.2 ? 0.01 : t < 0.6 ? 0.6
+                                              : t < 0.9   ? 0.05
+                                                          : 0.3 * (0.6 + 0.4 * std::sin (twoPi * 3.0 * t));
             const double noiseL = random.nextDouble() - 0.5;
             const double noiseR = random.nextDouble() - 0.5;
             input.setSample (0, i, (float) (level * (0.9 * std::sin (twoPi * 220.0 * t) + 0.2 * noiseL)));
@@ -305,8 +307,8 @@ namespace
 
         const auto d = largestDifference (host.samples, reference.samples);
         const auto summary = d.largest > 0.0 ? "largest difference " + decibels (d.largest) + " (channel " + juce::String (d.channel)
-                                                  + ", sample " + juce::String (d.sample) + ")"
-                                            : juce::String ("bit-identical");
+                                                   + ", sample " + juce::String (d.sample) + ")"
+                                             : juce::String ("bit-identical");
         std::printf ("%s over %d samples; the plug-in changed its input by up to %s\n", summary.toRawUTF8(),
                      host.samples.getNumSamples(), decibels (changed.largest).toRawUTF8());
         std::fflush (stdout);

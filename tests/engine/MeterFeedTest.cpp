@@ -360,7 +360,7 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
     std::atomic<bool> readerDone { false }, audioDone { false };
 
     std::thread audio ([&]
-    {
+                       {
         // The level of every point is the number of its frame, so each closed frame is
         // (n, n, 1 / (n + 1)) and a torn copy shows.
         int meterCount = 0, historyCount = 0, pushed = 0;
@@ -398,8 +398,7 @@ TEST (CrossThreadMeterFeed, ReadersComeAndGoWhileTheAudioThreadPushes)
                 historyCount = 0;
         }
 
-        audioDone.store (true);
-    });
+        audioDone.store (true); });
 
     FakeMeterReader::Tally tally;
     double now = 0.0;

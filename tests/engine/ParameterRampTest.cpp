@@ -8,72 +8,72 @@
 
 namespace
 {
-float normalisedThreshold (float dB) { return (-96.0f - dB) / -96.0f; }
+    float normalisedThreshold (float dB) { return (-96.0f - dB) / -96.0f; }
 
-/** An engine prepared at 48 kHz for two channels, with the flags of prepare consumed, and the
+    /** An engine prepared at 48 kHz for two channels, with the flags of prepare consumed, and the
     setting side of the ramps as the listeners drive it. */
-struct Ramps : public ::testing::Test
-{
-    void SetUp() override
+    struct Ramps : public ::testing::Test
     {
-        engine.prepare (48000.0, 2, 2);
-        engine.startParameterRamps (512.0f);
-    }
+        void SetUp() override
+        {
+            engine.prepare (48000.0, 2, 2);
+            engine.startParameterRamps (512.0f);
+        }
 
-    void requestRamp (ParameterRamp& ramp, float target)
-    {
-        ramp.target.store (target);
-        ramp.restartRequested.store (true);
-        engine.parametersChanged.store (true);
-    }
+        void requestRamp (ParameterRamp& ramp, float target)
+        {
+            ramp.target.store (target);
+            ramp.restartRequested.store (true);
+            engine.parametersChanged.store (true);
+        }
 
-    /** The on/off switch as its listener hands it over. */
-    void switchPlugin (bool on)
-    {
-        engine.pluginOn.store (on);
+        /** The on/off switch as its listener hands it over. */
+        void switchPlugin (bool on)
+        {
+            engine.pluginOn.store (on);
 
-        engine.audioInputGainRamp.target.store (on ? engine.audioInputGainSetting.load() : 1.0f);
-        engine.detectorGainRamp.target.store (on ? engine.detectorGainSetting.load() : 1.0f);
-        engine.makeupRamp.target.store (on ? engine.makeupGain.load() : 1.0f);
-        engine.masterRamp.target.store (on ? engine.masterGain.load() : 1.0f);
-        engine.wetDryRamp.wetTarget.store (on ? engine.wetSetting.load() : 0.0f);
-        engine.wetDryRamp.dryTarget.store (on ? engine.drySetting.load() : 1.0f);
+            engine.audioInputGainRamp.target.store (on ? engine.audioInputGainSetting.load() : 1.0f);
+            engine.detectorGainRamp.target.store (on ? engine.detectorGainSetting.load() : 1.0f);
+            engine.makeupRamp.target.store (on ? engine.makeupGain.load() : 1.0f);
+            engine.masterRamp.target.store (on ? engine.masterGain.load() : 1.0f);
+            engine.wetDryRamp.wetTarget.store (on ? engine.wetSetting.load() : 0.0f);
+            engine.wetDryRamp.dryTarget.store (on ? engine.drySetting.load() : 1.0f);
 
-        if (on)
-            engine.processingActive.store (true);
+            if (on)
+                engine.processingActive.store (true);
 
-        engine.onOffTransitionRequest.store (true);
-        engine.parametersChanged.store (true);
-    }
+            engine.onOffTransitionRequest.store (true);
+            engine.parametersChanged.store (true);
+        }
 
-    void settings (float audioInput, float detector, float makeup, float master, float wet)
-    {
-        engine.audioInputGainSetting.store (audioInput);
-        engine.detectorGainSetting.store (detector);
-        engine.makeupGain.store (makeup);
-        engine.masterGain.store (master);
-        engine.wetSetting.store (wet);
-        engine.drySetting.store (1.0f - wet);
-    }
+        void settings (float audioInput, float detector, float makeup, float master, float wet)
+        {
+            engine.audioInputGainSetting.store (audioInput);
+            engine.detectorGainSetting.store (detector);
+            engine.makeupGain.store (makeup);
+            engine.masterGain.store (master);
+            engine.wetSetting.store (wet);
+            engine.drySetting.store (1.0f - wet);
+        }
 
-    void advance (int samples)
-    {
-        for (int i = 0; i < samples; ++i)
-            engine.advanceParameterRamps();
-    }
+        void advance (int samples)
+        {
+            for (int i = 0; i < samples; ++i)
+                engine.advanceParameterRamps();
+        }
 
-    /** Switches on with the settings given and lets the fade finish. */
-    void runSwitchedOn()
-    {
-        settings (2.0f, 3.0f, 1.5f, 0.5f, 0.7f);
-        switchPlugin (true);
-        engine.startParameterRamps (512.0f);
-        advance (1024);
-        ASSERT_FALSE (engine.transitionRunning);
-    }
+        /** Switches on with the settings given and lets the fade finish. */
+        void runSwitchedOn()
+        {
+            settings (2.0f, 3.0f, 1.5f, 0.5f, 0.7f);
+            switchPlugin (true);
+            engine.startParameterRamps (512.0f);
+            advance (1024);
+            ASSERT_FALSE (engine.transitionRunning);
+        }
 
-    CompressorEngine engine;
-};
+        CompressorEngine engine;
+    };
 } // namespace
 
 TEST_F (Ramps, AChangeLandsExactlyOnItsTargetAfterTwoBlocksAndStaysThere)
@@ -90,7 +90,7 @@ TEST_F (Ramps, AChangeLandsExactlyOnItsTargetAfterTwoBlocksAndStaysThere)
         { 512, 2.0f, 0.25f, true },
         { 256, 0.0f, 15.848933f, true },
         { 1, 1.0f, 0.5f, true },
-        { 512, 1.0f, 1.0011520f, false },   // 0.01 dB
+        { 512, 1.0f, 1.0011520f, false }, // 0.01 dB
         { 16384, 1.0f, 1.0011520f, false }, // steps below half an ulp of the value
     };
 
@@ -396,10 +396,10 @@ TEST (LookAheadTarget, IsClampedIntoTheDelayLine)
         { inf, 48000.0, 9600, 1 },
         { -inf, 48000.0, 9600, 1 },
         { -5.0, 48000.0, 9600, 1 },
-        { 2.5, 1000.0, 200, 2 },             // ties to even
+        { 2.5, 1000.0, 200, 2 }, // ties to even
         { 3.5, 1000.0, 200, 4 },
-        { 5.0, 44100.0, 8820, 220 },         // 220.5 samples
-        { 5.0, 48000.0, 0, 1 },              // not prepared
+        { 5.0, 44100.0, 8820, 220 }, // 220.5 samples
+        { 5.0, 48000.0, 0, 1 }, // not prepared
     };
 
     for (const auto& c : cases)
@@ -440,20 +440,20 @@ TEST_F (Ramps, TheLookAheadRampMovesInWholeSamplesAndLandsOnItsTarget)
 
 namespace
 {
-/** A batch's ramp steps as the routines take them: the threshold's run at once, the rest (after
+    /** A batch's ramp steps as the routines take them: the threshold's run at once, the rest (after
     it lands, or after a setting that needs the full derivation) sample by sample. */
-void takeBatchSteps (CompressorEngine& e, routines::CurveSteps& steps, int count, bool batched)
-{
-    int j = batched ? e.advanceThresholdRampAlone (steps, count) : 0;
-
-    for (; j < count; ++j)
+    void takeBatchSteps (CompressorEngine& e, routines::CurveSteps& steps, int count, bool batched)
     {
-        if (e.rampsRunning)
-            e.advanceParameterRamps();
+        int j = batched ? e.advanceThresholdRampAlone (steps, count) : 0;
 
-        steps.record (e.dspCurve, j);
+        for (; j < count; ++j)
+        {
+            if (e.rampsRunning)
+                e.advanceParameterRamps();
+
+            steps.record (e.dspCurve, j);
+        }
     }
-}
 } // namespace
 
 TEST (ThresholdRun, TakesTheSampleBySampleStepsBitForBitThroughALandingAndASettingMidRun)

@@ -84,7 +84,8 @@ TEST (Robustness, AutomationFuzzKeepsTheOutputFiniteWithoutAllocating)
 
             if (block % 10 == 0)
             {
-                std::thread restorer ([&] { f.processor->setStateInformation (savedState.getData(), (int) savedState.getSize()); });
+                std::thread restorer ([&]
+                                      { f.processor->setStateInformation (savedState.getData(), (int) savedState.getSize()); });
                 restorer.join();
             }
 
@@ -96,7 +97,9 @@ TEST (Robustness, AutomationFuzzKeepsTheOutputFiniteWithoutAllocating)
     }
 }
 
-class BadSampleRecovery : public ::testing::TestWithParam<std::tuple<int, float>> {};
+class BadSampleRecovery : public ::testing::TestWithParam<std::tuple<int, float>>
+{
+};
 
 TEST_P (BadSampleRecovery, OutputIsFiniteAgainAndNoStateStaysNaN)
 {
@@ -222,7 +225,7 @@ TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcesse
     auto* onOff = f.processor->valueTreeState.getParameter (ParameterIDs::ON_OFF_ID);
 
     std::thread automation ([&]
-    {
+                            {
         std::mt19937 random (11);
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         for (int i = 0; i < 4000 && running.load(); ++i)
@@ -232,13 +235,12 @@ TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcesse
             threshold->setValueNotifyingHost (unit (random));
             if (i % 50 == 0)
                 onOff->setValueNotifyingHost (unit (random) < 0.5f ? 0.0f : 1.0f);
-        }
-    });
+        } });
 
     // The editor's meters, reading on their own thread as the display asks.
     int badFrames = 0;
     std::thread reader ([&]
-    {
+                        {
         auto& feed = f.processor->engine.meterFeed;
         while (running.load())
         {
@@ -246,8 +248,7 @@ TEST (CrossThreadAutomation, ListenersOnAnotherThreadWhileTheAudioThreadProcesse
                 badFrames += std::isfinite (feed.takeMeterFrame (c, 1).gain) ? 0 : 1;
             badFrames += std::isfinite (feed.takeHistoryFrame().output) ? 0 : 1;
             std::this_thread::yield();
-        }
-    });
+        } });
 
     std::mt19937 random (12);
     auto buffer = f.makeBuffer (256);

@@ -10,77 +10,78 @@
 
 namespace
 {
-using Filter = CompressorEngine::Filter;
+    using Filter = CompressorEngine::Filter;
 
-/** Steady-state gain of a filter for a sine: one second to settle, then the RMS of one second. */
-double measureGain (Filter& filter, double rate, double frequency)
-{
-    filter.reset();
-
-    const int settle = (int) rate;
-    const int measure = (int) rate;
-    double sumOfSquares = 0.0;
-
-    for (int i = 0; i < settle + measure; ++i)
+    /** Steady-state gain of a filter for a sine: one second to settle, then the RMS of one second. */
+    double measureGain (Filter& filter, double rate, double frequency)
     {
-        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate);
-        const auto y = filter.processSample (x);
+        filter.reset();
 
-        if (i >= settle)
-            sumOfSquares += (double) y * y;
+        const int settle = (int) rate;
+        const int measure = (int) rate;
+        double sumOfSquares = 0.0;
+
+        for (int i = 0; i < settle + measure; ++i)
+        {
+            const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate);
+            const auto y = filter.processSample (x);
+
+            if (i >= settle)
+                sumOfSquares += (double) y * y;
+        }
+
+        return std::sqrt (2.0 * sumOfSquares / measure);
     }
 
-    return std::sqrt (2.0 * sumOfSquares / measure);
-}
-
-enum Type
-{
-    highPass,
-    bandPass,
-    lowPass
-};
-
-/** The analog second-order prototype at the frequency the bilinear transform maps f to. */
-double expectedGain (Type type, double rate, double cutoff, double q, double frequency)
-{
-    const double w = std::tan (juce::MathConstants<double>::pi * frequency / rate)
-                   / std::tan (juce::MathConstants<double>::pi * cutoff / rate);
-    const double denominator = std::sqrt ((1.0 - w * w) * (1.0 - w * w) + (w / q) * (w / q));
-
-    switch (type)
+    enum Type
     {
-        case highPass: return w * w / denominator;
-        case bandPass: return (w / q) / denominator;
-        case lowPass:  return 1.0 / denominator;
+        highPass,
+        bandPass,
+        lowPass
+    };
+
+    /** The analog second-order prototype at the frequency the bilinear transform maps f to. */
+    double expectedGain (Type type, double rate, double cutoff, double q, double frequency)
+    {
+        const double w = std::tan (juce::MathConstants<double>::pi * frequency / rate)
+                         / std::tan (juce::MathConstants<double>::pi * cutoff / rate);
+        const double denominator = std::sqrt ((1.0 - w * w) * (1.0 - w * w) + (w / q) * (w / q));
+
+        switch (type)
+        {
+            case highPass: return w * w / denominator;
+            case bandPass: return (w / q) / denominator;
+            case lowPass: return 1.0 / denominator;
+        }
+
+        return 0.0;
     }
 
-    return 0.0;
-}
-
-Filter& filterOf (CompressorEngine& engine, Type type, size_t channel)
-{
-    switch (type)
+    Filter& filterOf (CompressorEngine& engine, Type type, size_t channel)
     {
-        case highPass: return engine.highPassFilters[channel];
-        case bandPass: return engine.bandPassFilters[channel];
-        case lowPass:  break;
+        switch (type)
+        {
+            case highPass: return engine.highPassFilters[channel];
+            case bandPass: return engine.bandPassFilters[channel];
+            case lowPass: break;
+        }
+
+        return engine.lowPassFilters[channel];
     }
 
-    return engine.lowPassFilters[channel];
-}
+    double qOf (Type type) { return type == bandPass ? 1.0 : 0.5; }
 
-double qOf (Type type) { return type == bandPass ? 1.0 : 0.5; }
+    const char* nameOf (Type type) { return type == highPass ? "high-pass" : type == bandPass ? "band-pass"
+                                                                                              : "low-pass"; }
 
-const char* nameOf (Type type) { return type == highPass ? "high-pass" : type == bandPass ? "band-pass" : "low-pass"; }
-
-/** Runs one active block so that pending filter changes are taken over. */
-void processOneBlock (CompressorEngine& engine, int channels)
-{
-    juce::AudioBuffer<float> buffer (channels, 64);
-    buffer.clear();
-    engine.processingActive.store (true);
-    engine.processBlock (buffer, buffer, juce::AudioBuffer<float>());
-}
+    /** Runs one active block so that pending filter changes are taken over. */
+    void processOneBlock (CompressorEngine& engine, int channels)
+    {
+        juce::AudioBuffer<float> buffer (channels, 64);
+        buffer.clear();
+        engine.processingActive.store (true);
+        engine.processBlock (buffer, buffer, juce::AudioBuffer<float>());
+    }
 } // namespace
 
 TEST (SideChainFilters, MatchTheirDesignsAtTheRealRate)
@@ -208,7 +209,8 @@ TEST (SideChainFilters, ComputeWhatTheFrameworksFilterComputesBitForBit)
         CompressorEngine::makeFilterDesign (1, 48000.0, 1000.0f, 1.0f),
         CompressorEngine::makeFilterDesign (2, 96000.0, 19000.0f, 0.5f),
         CompressorEngine::makeFilterDesign (2, 22050.0, 20000.0f, 0.5f),
-        [] { const auto d = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (48000.0, 20.0f);
+        []
+        { const auto d = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (48000.0, 20.0f);
              return CompressorEngine::FilterDesign { d[0], d[1], 0.0f, d[2], d[3], 0.0f }; }(),
     };
 

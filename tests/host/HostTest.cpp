@@ -282,11 +282,11 @@ int main (int argc, char** argv)
     // The plug-in writes presets and options under the user folder: keep that out of the real home.
     const auto home = juce::File::createTempFile ("qorWrenHostHome");
     home.createDirectory();
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // The user folders follow the profile, which a fresh Wine prefix gives every run.
-   #else
+#else
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-   #endif
+#endif
 
     int result = 0;
     {

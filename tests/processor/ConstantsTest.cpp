@@ -79,10 +79,16 @@ TEST (Constants, OptionKeysFoldersAndFiles)
 {
     using namespace OptionIDs;
     const std::pair<juce::String, const char*> keys[] = {
-        { rootTag, "qorWrenPreferencesTag" }, { pluginHeight, "plugin_height" }, { graphOpened, "graph_opened" },
-        { graphZoom, "graph_zoom" }, { monitorSpeed, "monitor_speed" }, { monitorsSource, "monitors_source" },
-        { presetDirPath, "preset_dir_path" }, { defaultPresetFile, "default_preset_file" },
-        { presetsExist, "presets_exist" }, { helpState, "help_state" },
+        { rootTag, "qorWrenPreferencesTag" },
+        { pluginHeight, "plugin_height" },
+        { graphOpened, "graph_opened" },
+        { graphZoom, "graph_zoom" },
+        { monitorSpeed, "monitor_speed" },
+        { monitorsSource, "monitors_source" },
+        { presetDirPath, "preset_dir_path" },
+        { defaultPresetFile, "default_preset_file" },
+        { presetsExist, "presets_exist" },
+        { helpState, "help_state" },
     };
     for (const auto& [key, text] : keys)
         EXPECT_EQ (key, text);
@@ -124,9 +130,14 @@ TEST (Constants, TextsAreUtf8AndNumbersAreSinglePrecision)
 TEST (Constants, FontsComeFromTheEmbeddedFacesWithTheirKerning)
 {
     const std::pair<const juce::Font*, float> fonts[] = {
-        { &futuraMediumFont(), 0.05f }, { &futuraBoldFont(), 0.05f }, { &futuraMediumItalicFont(), 0.05f },
-        { &helveticaFont(), 0.05f }, { &courierNewFont(), 0.0f }, { &consolasItalicFont(), 0.0f },
-        { &menloRegularFont(), 0.0f }, { &menloBoldFont(), 0.0f },
+        { &futuraMediumFont(), 0.05f },
+        { &futuraBoldFont(), 0.05f },
+        { &futuraMediumItalicFont(), 0.05f },
+        { &helveticaFont(), 0.05f },
+        { &courierNewFont(), 0.0f },
+        { &consolasItalicFont(), 0.0f },
+        { &menloRegularFont(), 0.0f },
+        { &menloBoldFont(), 0.0f },
     };
 
     for (const auto& [font, kerning] : fonts)

@@ -30,85 +30,34 @@ namespace
         "CHAN_TYPE_ID", "CH_BALLANCE_ID", "CH_LINK_ID", "DRYWET_ID", "ON_OFF_ID"
     };
 
-    const std::array<Expected, 26> expected {{
-    { "Bass", "BassAttack", { "0", "0", "0.0", "4", "-60.0", "1" },
-      { 0.0f, 2.42f, -41.66f, 5.3190436f, 0.0f, 6.492f, 829.73f, 1, 26.67f, 0, -0.91f,
-        50.600002f, 0, 1, 0, 0.0f, 1, 100.0f, 1 } },
-    { "Bass", "GroovyBass", { "0", "0", "0.0", "4", "-60.0", "1" },
-      { 0.0f, 0.0f, -35.29f, 4.162136f, 0.48600003f, 0.59300005f, 180.47f, 0, 16.67f, 0, -0.52f,
-        28.900002f, 0, 1, 0, 0.0f, 1, 73.3f, 1 } },
-    { "Bass", "StretchMeMaaan", { "0", "0", "38.9", "2", "-40.1", "1" },
-      { 0.0f, 2.5f, -11.709999f, 7.041402f, 0.294f, 1.9580001f, 170.81999f, 0, 0.0f, 0, -1.0f,
-        74.7f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
-    { "Drums", "Grooveeee", { "0", "0", "0.0", "4", "-60.0", "0" },
-      { 0.7600002f, 5.75f, -28.210001f, 3.293606f, 1.758f, 0.99500006f, 789.01f, 1, 0.0f, 1, -0.40000004f,
-        46.0f, 0, 1, 1, -28.599998f, 1, 64.5f, 1 } },
-    { "Drums", "GrooveeeeSSL", { "0", "0", "0.0", "1", "-58.0", "0" },
-      { 0.7600002f, 5.75f, -28.210001f, 3.293606f, 1.92f, 0.99500006f, 779.01f, 1, 0.0f, 1, -0.40000004f,
-        46.0f, 0, 1, 1, -28.599998f, 1, 75.0f, 1 } },
-    { "Drums", "KickTheBase", { "0", "0", "0.0", "4", "-60.0", "0" },
-      { 0.0f, 9.989998f, -48.0f, 4.6905437f, 1.92f, 10.0f, 100.0f, 0, 0.0f, 1, -0.4f,
-        87.8f, 2, 1, 0, 0.0f, 0, 100.0f, 1 } },
-    { "Drums", "LetsMakeMess", { "1", "0", "0.0", "4", "-60.0", "0" },
-      { 0.76f, 9.54f, -48.0f, 8.76645f, 1.92f, 1.372f, 5.93f, 1, 0.0f, 1, -0.4f,
-        389.9f, 1, 1, 0, 0.0f, 0, 100.0f, 1 } },
-    { "Drums", "WhatTheKick", { "0", "0", "0.0", "4", "-60.0", "0" },
-      { 0.0f, 0.0f, -20.5f, 1.92f, 1.069f, 1.1f, 9.54f, 0, 0.0f, 1, -0.67f,
-        15.0f, 0, 0, 0, 0.0f, 1, 34.2f, 1 } },
-    { "Guitar", "AcousticCelebrities", { "1", "0", "0.0", "3", "-47.0", "0" },
-      { 8.630001f, 5.449999f, -15.91f, 3.4819748f, 0.82100004f, 6.583f, 558.58997f, 0, 0.0f, 0, -0.69f,
-        101.4f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
-    { "Guitar", "BoostMeeeeee", { "0", "0", "0.0", "3", "-60.0", "0" },
-      { 0.0f, 7.87f, -37.5f, 7.308858f, 0.114f, 0.03f, 0.04f, 0, 0.0f, 1, -0.85f,
-        15.0f, 0, 0, 0, 0.0f, 0, 50.0f, 1 } },
-    { "Guitar", "EvenStrum", { "0", "0", "0.0", "3", "-45.7", "0" },
-      { 0.0f, 2.2699986f, -17.91f, 2.5247688f, 0.59000003f, 0.12200001f, 306.24f, 0, 0.0f, 1, -0.64f,
-        15.0f, 0, 0, 0, 0.0f, 0, 72.0f, 1 } },
-    { "Guitar", "LongAsARiver", { "0", "0", "0.0", "3", "-60.0", "0" },
-      { 0.0f, 7.2699986f, -23.310001f, 7.3388667f, 0.66f, 0.0f, 180.3f, 0, 30.0f, 0, -0.54f,
-        150.5f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
-    { "Guitar", "PickMeUp", { "0", "0", "0.0", "3", "-60.0", "0" },
-      { 0.0f, 7.42f, -37.04f, 4.2144203f, 0.223f, 4.483f, 100.0f, 0, 43.34f, 1, -0.4f,
-        48.5f, 0, 1, 0, 0.0f, 0, 89.1f, 1 } },
-    { "Keyboard", "HouseThePiano", { "0", "0", "0.0", "4", "-60.0", "0" },
-      { 0.0f, 6.51f, -31.74f, 2.7818594f, 1.798f, 1.49f, 84.29f, 0, 0.0f, 0, -0.58f,
-        15.0f, 0, 0, 0, 0.0f, 0, 82.9f, 1 } },
-    { "Keyboard", "PowerChord", { "0", "0", "0.0", "4", "-58.2", "0" },
-      { 0.0f, 5.91f, -25.84f, 5.7643194f, 0.21900001f, 0.703f, 199.51f, 0, 0.0f, 1, -0.4f,
-        15.0f, 0, 0, 0, 0.0f, 0, 88.2f, 1 } },
-    { "Keyboard", "RollingRollingRhodes", { "1", "0", "0.0", "4", "-58.0", "0" },
-      { 8.93f, 4.39f, -33.34f, 2.269689f, 0.509f, 20.094f, 100.0f, 0, 0.0f, 1, -0.4f,
-        15.0f, 0, 0, 0, 0.0f, 1, 70.4f, 1 } },
-    { "MixBus", "CurbTheMids", { "1", "1", "14.7", "-", "-32.8", "0" },
-      { 0.0f, 2.5f, -12.7f, 7.4256287f, 1.02f, 0.0f, 181.0f, 0, 0.0f, 1, -0.54f,
-        200.0f, 1, 1, 0, 0.0f, 0, 100.0f, 1 } },
-    { "MixBus", "KillTheBox", { "0", "0", "0.0", "-", "-52.6", "0" },
-      { 0.0f, 0.0f, -21.0f, 2.7855802f, 0.11000001f, 15.700001f, 190.4f, 0, 0.2f, 1, -0.70000005f,
-        250.0f, 1, 1, 0, 0.0f, 0, 90.0f, 1 } },
-    { "MixBus", "LetsGlueBaby", { "1", "0", "0.0", "-", "-36.2", "0" },
-      { 2.0999985f, 2.0f, -14.299999f, 1.8702022f, 0.85f, 0.38500002f, 80.2f, 0, 0.19999999f, 1, -0.39999998f,
-        99.0f, 0, 1, 1, -6.0f, 1, 100.0f, 1 } },
-    { "MixBus", "PetTheMeows", { "0", "0", "4.1", "-", "-56.9", "0" },
-      { 0.0f, 2.0f, -23.0f, 1.0228962f, 1.9200001f, 1.01f, 522.0f, 0, 0.0f, 0, -0.98f,
-        1000.0f, 0, 1, 0, 0.0f, 0, 84.0f, 1 } },
-    { "MixBus", "PumpingDay", { "0", "1", "50.7", "-", "-49.0", "0" },
-      { 0.0f, 0.0f, -17.900002f, 9.9f, 1.8f, 0.25f, 700.0f, 0, 0.0f, 1, -0.39999998f,
-        93.4f, 2, 1, 1, -90.0f, 1, 62.0f, 1 } },
-    { "MixBus", "RestrainTheLows", { "1", "1", "9.5", "-", "-51.3", "0" },
-      { 3.3999996f, 2.5f, -22.1f, 7.6945834f, 0.59000003f, 41.7f, 111.399994f, 0, 0.0f, 1, -0.46000004f,
-        185.0f, 2, 1, 1, -46.2f, 1, 100.0f, 1 } },
-    { "MixBus", "SmoothTheWorld", { "0", "0", "4.1", "-", "-49.8", "0" },
-      { 0.0f, 0.0f, -17.0f, 2.255535f, 1.2f, 0.707f, 2500.0f, 1, 0.0f, 1, -0.4f,
-        15.0f, 0, 1, 1, -24.0f, 1, 50.0f, 1 } },
-    { "Vocal", "CaloricSosuage", { "0", "0", "0.0", "4", "-60.0", "0" },
-      { 0.0f, 2.88f, -40.31f, 7.0064416f, 1.255f, 34.907f, 15.55f, 0, 0.0f, 1, -0.5f,
-        59.7f, 0, 1, 0, 0.0f, 0, 60.4f, 1 } },
-    { "Vocal", "GodSays", { "0", "0", "0.0", "3", "-57.9", "0" },
-      { 0.0f, 0.0f, -22.48f, 8.0f, 0.419f, 0.022f, 1.03f, 0, 0.0f, 1, -0.4f,
-        58.5f, 0, 1, 0, 0.0f, 0, 78.8f, 1 } },
-    { "Vocal", "LeveLeveLove", { "0", "0", "0.0", "3", "-48.5", "0" },
-      { 0.0f, 2.88f, -17.68f, 3.9608872f, 0.63f, 1.651f, 38.8f, 0, 0.0f, 1, -0.4f,
-        108.5f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },    }};
+    const std::array<Expected, 26> expected { {
+        { "Bass", "BassAttack", { "0", "0", "0.0", "4", "-60.0", "1" }, { 0.0f, 2.42f, -41.66f, 5.3190436f, 0.0f, 6.492f, 829.73f, 1, 26.67f, 0, -0.91f, 50.600002f, 0, 1, 0, 0.0f, 1, 100.0f, 1 } },
+        { "Bass", "GroovyBass", { "0", "0", "0.0", "4", "-60.0", "1" }, { 0.0f, 0.0f, -35.29f, 4.162136f, 0.48600003f, 0.59300005f, 180.47f, 0, 16.67f, 0, -0.52f, 28.900002f, 0, 1, 0, 0.0f, 1, 73.3f, 1 } },
+        { "Bass", "StretchMeMaaan", { "0", "0", "38.9", "2", "-40.1", "1" }, { 0.0f, 2.5f, -11.709999f, 7.041402f, 0.294f, 1.9580001f, 170.81999f, 0, 0.0f, 0, -1.0f, 74.7f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
+        { "Drums", "Grooveeee", { "0", "0", "0.0", "4", "-60.0", "0" }, { 0.7600002f, 5.75f, -28.210001f, 3.293606f, 1.758f, 0.99500006f, 789.01f, 1, 0.0f, 1, -0.40000004f, 46.0f, 0, 1, 1, -28.599998f, 1, 64.5f, 1 } },
+        { "Drums", "GrooveeeeSSL", { "0", "0", "0.0", "1", "-58.0", "0" }, { 0.7600002f, 5.75f, -28.210001f, 3.293606f, 1.92f, 0.99500006f, 779.01f, 1, 0.0f, 1, -0.40000004f, 46.0f, 0, 1, 1, -28.599998f, 1, 75.0f, 1 } },
+        { "Drums", "KickTheBase", { "0", "0", "0.0", "4", "-60.0", "0" }, { 0.0f, 9.989998f, -48.0f, 4.6905437f, 1.92f, 10.0f, 100.0f, 0, 0.0f, 1, -0.4f, 87.8f, 2, 1, 0, 0.0f, 0, 100.0f, 1 } },
+        { "Drums", "LetsMakeMess", { "1", "0", "0.0", "4", "-60.0", "0" }, { 0.76f, 9.54f, -48.0f, 8.76645f, 1.92f, 1.372f, 5.93f, 1, 0.0f, 1, -0.4f, 389.9f, 1, 1, 0, 0.0f, 0, 100.0f, 1 } },
+        { "Drums", "WhatTheKick", { "0", "0", "0.0", "4", "-60.0", "0" }, { 0.0f, 0.0f, -20.5f, 1.92f, 1.069f, 1.1f, 9.54f, 0, 0.0f, 1, -0.67f, 15.0f, 0, 0, 0, 0.0f, 1, 34.2f, 1 } },
+        { "Guitar", "AcousticCelebrities", { "1", "0", "0.0", "3", "-47.0", "0" }, { 8.630001f, 5.449999f, -15.91f, 3.4819748f, 0.82100004f, 6.583f, 558.58997f, 0, 0.0f, 0, -0.69f, 101.4f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
+        { "Guitar", "BoostMeeeeee", { "0", "0", "0.0", "3", "-60.0", "0" }, { 0.0f, 7.87f, -37.5f, 7.308858f, 0.114f, 0.03f, 0.04f, 0, 0.0f, 1, -0.85f, 15.0f, 0, 0, 0, 0.0f, 0, 50.0f, 1 } },
+        { "Guitar", "EvenStrum", { "0", "0", "0.0", "3", "-45.7", "0" }, { 0.0f, 2.2699986f, -17.91f, 2.5247688f, 0.59000003f, 0.12200001f, 306.24f, 0, 0.0f, 1, -0.64f, 15.0f, 0, 0, 0, 0.0f, 0, 72.0f, 1 } },
+        { "Guitar", "LongAsARiver", { "0", "0", "0.0", "3", "-60.0", "0" }, { 0.0f, 7.2699986f, -23.310001f, 7.3388667f, 0.66f, 0.0f, 180.3f, 0, 30.0f, 0, -0.54f, 150.5f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
+        { "Guitar", "PickMeUp", { "0", "0", "0.0", "3", "-60.0", "0" }, { 0.0f, 7.42f, -37.04f, 4.2144203f, 0.223f, 4.483f, 100.0f, 0, 43.34f, 1, -0.4f, 48.5f, 0, 1, 0, 0.0f, 0, 89.1f, 1 } },
+        { "Keyboard", "HouseThePiano", { "0", "0", "0.0", "4", "-60.0", "0" }, { 0.0f, 6.51f, -31.74f, 2.7818594f, 1.798f, 1.49f, 84.29f, 0, 0.0f, 0, -0.58f, 15.0f, 0, 0, 0, 0.0f, 0, 82.9f, 1 } },
+        { "Keyboard", "PowerChord", { "0", "0", "0.0", "4", "-58.2", "0" }, { 0.0f, 5.91f, -25.84f, 5.7643194f, 0.21900001f, 0.703f, 199.51f, 0, 0.0f, 1, -0.4f, 15.0f, 0, 0, 0, 0.0f, 0, 88.2f, 1 } },
+        { "Keyboard", "RollingRollingRhodes", { "1", "0", "0.0", "4", "-58.0", "0" }, { 8.93f, 4.39f, -33.34f, 2.269689f, 0.509f, 20.094f, 100.0f, 0, 0.0f, 1, -0.4f, 15.0f, 0, 0, 0, 0.0f, 1, 70.4f, 1 } },
+        { "MixBus", "CurbTheMids", { "1", "1", "14.7", "-", "-32.8", "0" }, { 0.0f, 2.5f, -12.7f, 7.4256287f, 1.02f, 0.0f, 181.0f, 0, 0.0f, 1, -0.54f, 200.0f, 1, 1, 0, 0.0f, 0, 100.0f, 1 } },
+        { "MixBus", "KillTheBox", { "0", "0", "0.0", "-", "-52.6", "0" }, { 0.0f, 0.0f, -21.0f, 2.7855802f, 0.11000001f, 15.700001f, 190.4f, 0, 0.2f, 1, -0.70000005f, 250.0f, 1, 1, 0, 0.0f, 0, 90.0f, 1 } },
+        { "MixBus", "LetsGlueBaby", { "1", "0", "0.0", "-", "-36.2", "0" }, { 2.0999985f, 2.0f, -14.299999f, 1.8702022f, 0.85f, 0.38500002f, 80.2f, 0, 0.19999999f, 1, -0.39999998f, 99.0f, 0, 1, 1, -6.0f, 1, 100.0f, 1 } },
+        { "MixBus", "PetTheMeows", { "0", "0", "4.1", "-", "-56.9", "0" }, { 0.0f, 2.0f, -23.0f, 1.0228962f, 1.9200001f, 1.01f, 522.0f, 0, 0.0f, 0, -0.98f, 1000.0f, 0, 1, 0, 0.0f, 0, 84.0f, 1 } },
+        { "MixBus", "PumpingDay", { "0", "1", "50.7", "-", "-49.0", "0" }, { 0.0f, 0.0f, -17.900002f, 9.9f, 1.8f, 0.25f, 700.0f, 0, 0.0f, 1, -0.39999998f, 93.4f, 2, 1, 1, -90.0f, 1, 62.0f, 1 } },
+        { "MixBus", "RestrainTheLows", { "1", "1", "9.5", "-", "-51.3", "0" }, { 3.3999996f, 2.5f, -22.1f, 7.6945834f, 0.59000003f, 41.7f, 111.399994f, 0, 0.0f, 1, -0.46000004f, 185.0f, 2, 1, 1, -46.2f, 1, 100.0f, 1 } },
+        { "MixBus", "SmoothTheWorld", { "0", "0", "4.1", "-", "-49.8", "0" }, { 0.0f, 0.0f, -17.0f, 2.255535f, 1.2f, 0.707f, 2500.0f, 1, 0.0f, 1, -0.4f, 15.0f, 0, 1, 1, -24.0f, 1, 50.0f, 1 } },
+        { "Vocal", "CaloricSosuage", { "0", "0", "0.0", "4", "-60.0", "0" }, { 0.0f, 2.88f, -40.31f, 7.0064416f, 1.255f, 34.907f, 15.55f, 0, 0.0f, 1, -0.5f, 59.7f, 0, 1, 0, 0.0f, 0, 60.4f, 1 } },
+        { "Vocal", "GodSays", { "0", "0", "0.0", "3", "-57.9", "0" }, { 0.0f, 0.0f, -22.48f, 8.0f, 0.419f, 0.022f, 1.03f, 0, 0.0f, 1, -0.4f, 58.5f, 0, 1, 0, 0.0f, 0, 78.8f, 1 } },
+        { "Vocal", "LeveLeveLove", { "0", "0", "0.0", "3", "-48.5", "0" }, { 0.0f, 2.88f, -17.68f, 3.9608872f, 0.63f, 1.651f, 38.8f, 0, 0.0f, 1, -0.4f, 108.5f, 0, 1, 0, 0.0f, 0, 100.0f, 1 } },
+    } };
 
     juce::File defaultPresetFolder() { return juce::File (getDefaultPresetFolderPath()); }
 
@@ -276,12 +225,27 @@ TEST (FactoryPresets, TheBuiltInDefaultHoldsTheDefaultsWithItsOwnDiodeAndMeterSp
     EXPECT_EQ (attributeValues (*xml), juce::StringArray ({ "0", "0", "0.0", "0", "0", "-24.0", "0", "35.3" }));
 
     const std::pair<const char*, const char*> params[] {
-        { "ATTACK_ID", "10.0" }, { "AUTO_REL_ID", "0" }, { "CHAN_TYPE_ID", "0" }, { "CH_BALLANCE_ID", "0.0" },
-        { "CH_LINK_ID", "0" }, { "DIODE_ID", "-0.45" }, { "DRYWET_ID", "100.0" }, { "FILTER_FREQ_ID", "15.0" },
-        { "FILTER_ON_OFF_ID", "0" }, { "FILTER_TYPE_ID", "0" }, { "FOLLOWER_ID", "1" }, { "HOLD_ID", "0.0" },
-        { "INPUT_ID", "0.0" }, { "KNEE_ID", "0.0" }, { "ON_OFF_ID", "1" }, { "OUTPUT_ID", "0.0" },
-        { "RATIO_ID", "4.214420318603516" }, { "RELEASE_ID", "100.0" }, { "THRESHOLD_ID", "-6.0" },
-        { "FEEDBACK_ID", "0" }, { "MASTER_ID", "0.0" },
+        { "ATTACK_ID", "10.0" },
+        { "AUTO_REL_ID", "0" },
+        { "CHAN_TYPE_ID", "0" },
+        { "CH_BALLANCE_ID", "0.0" },
+        { "CH_LINK_ID", "0" },
+        { "DIODE_ID", "-0.45" },
+        { "DRYWET_ID", "100.0" },
+        { "FILTER_FREQ_ID", "15.0" },
+        { "FILTER_ON_OFF_ID", "0" },
+        { "FILTER_TYPE_ID", "0" },
+        { "FOLLOWER_ID", "1" },
+        { "HOLD_ID", "0.0" },
+        { "INPUT_ID", "0.0" },
+        { "KNEE_ID", "0.0" },
+        { "ON_OFF_ID", "1" },
+        { "OUTPUT_ID", "0.0" },
+        { "RATIO_ID", "4.214420318603516" },
+        { "RELEASE_ID", "100.0" },
+        { "THRESHOLD_ID", "-6.0" },
+        { "FEEDBACK_ID", "0" },
+        { "MASTER_ID", "0.0" },
     };
 
     ASSERT_EQ (xml->getNumChildElements(), 21);
@@ -296,7 +260,9 @@ TEST (FactoryPresets, TheBuiltInDefaultHoldsTheDefaultsWithItsOwnDiodeAndMeterSp
     expectMatchesGolden (textBytes (text), "default-preset.qrp");
 }
 
-class FactoryPresetFiles : public FreshHomeTest {};
+class FactoryPresetFiles : public FreshHomeTest
+{
+};
 
 TEST_F (FactoryPresetFiles, WritingIntoAMissingFolderCreatesTheSixCategoriesAndResetsTheOptions)
 {
@@ -310,8 +276,7 @@ TEST_F (FactoryPresetFiles, WritingIntoAMissingFolderCreatesTheSixCategoriesAndR
     writeFactoryPresets (folder);
 
     const auto root = defaultPresetFolder();
-    const std::pair<const char*, int> counts[] { { "Bass", 3 }, { "Drums", 5 }, { "Guitar", 5 },
-                                                 { "Keyboard", 3 }, { "MixBus", 7 }, { "Vocal", 3 } };
+    const std::pair<const char*, int> counts[] { { "Bass", 3 }, { "Drums", 5 }, { "Guitar", 5 }, { "Keyboard", 3 }, { "MixBus", 7 }, { "Vocal", 3 } };
     EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findDirectories), 6);
     for (const auto& [category, count] : counts)
         EXPECT_EQ (root.getChildFile (category).getNumberOfChildFiles (juce::File::findFiles), count) << category;
@@ -378,7 +343,9 @@ TEST_F (FactoryPresetFiles, AFolderPathThatIsEmptyOrRelativeIsRefused)
     }
 }
 
-class FactoryPresetBootstrap : public FreshHomeTest {};
+class FactoryPresetBootstrap : public FreshHomeTest
+{
+};
 
 TEST_F (FactoryPresetBootstrap, TheFirstInstanceWritesThePresetsAndTheOptions)
 {
@@ -412,7 +379,12 @@ TEST_F (FactoryPresetBootstrap, ASecondInstanceWritesNothing)
 
 TEST_F (FactoryPresetBootstrap, WritesNothingWhenTheMarkOrTheFolderIsThere)
 {
-    struct Case { const char* name; const bool* mark; bool folderPresent; };
+    struct Case
+    {
+        const char* name;
+        const bool* mark;
+        bool folderPresent;
+    };
     const bool set = true, cleared = false;
     const Case cases[] {
         { "folder present, no options file", nullptr, true },
@@ -467,8 +439,7 @@ TEST_F (FactoryPresetBootstrap, TwoInstancesConstructedOnTwoThreadsLeaveOneCompl
 
     EXPECT_EQ (filesUnder (defaultPresetFolder()), expectedFactoryFiles());
     for (int i = 0; i < numFactoryPresets; ++i)
-        EXPECT_EQ (defaultPresetFolder().getChildFile (getFactoryPresetCategory (i))
-                       .getChildFile (getFactoryPresetName (i) + ".qrp").loadFileAsString(),
+        EXPECT_EQ (defaultPresetFolder().getChildFile (getFactoryPresetCategory (i)).getChildFile (getFactoryPresetName (i) + ".qrp").loadFileAsString(),
                    getFactoryPresetText (i));
     expectOptionsReset (getDefaultPresetFolderPath());
     EXPECT_EQ (juce::File (getOptionsFilePath()).getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
@@ -541,7 +512,9 @@ TEST_F (FactoryPresetLoading, EachWrittenPresetLoadsItsValuesWithinHalfAStep)
 TEST_F (FactoryPresetLoading, TheThreeValuesPastTheirRangeComeBackAtTheRangeEnd)
 {
     const std::pair<const char*, const char*> cases[] {
-        { "PetTheMeows", "KNEE_ID" }, { "LetsGlueBaby", "DIODE_ID" }, { "PumpingDay", "DIODE_ID" },
+        { "PetTheMeows", "KNEE_ID" },
+        { "LetsGlueBaby", "DIODE_ID" },
+        { "PumpingDay", "DIODE_ID" },
     };
 
     for (const auto& [preset, id] : cases)

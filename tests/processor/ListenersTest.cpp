@@ -49,7 +49,12 @@ TEST (ListenerConversions, DryWetPercentSplitsIntoThousandths)
 TEST (ListenerConversions, HoldControlBecomesMilliseconds)
 {
     const std::pair<float, float> cases[] = {
-        { 0.1f, 0.1f }, { 0.11307f, 0.2253f }, { 1.0f, 0.2322f }, { 44.0f, 1.0001f }, { 100.0f, 6.6993f }, { 200.0f, 200.0f },
+        { 0.1f, 0.1f },
+        { 0.11307f, 0.2253f },
+        { 1.0f, 0.2322f },
+        { 44.0f, 1.0001f },
+        { 100.0f, 6.6993f },
+        { 200.0f, 200.0f },
     };
 
     for (const auto& [control, ms] : cases)

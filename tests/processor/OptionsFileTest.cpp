@@ -77,7 +77,9 @@ namespace
                                       "preset_dir_path", "default_preset_file", "presets_exist", "help_state" };
 }
 
-class OptionsFile : public FreshHomeTest {};
+class OptionsFile : public FreshHomeTest
+{
+};
 
 TEST_F (OptionsFile, LivesUnderTheUserApplicationDataFolderInRealSubfolders)
 {
@@ -220,8 +222,17 @@ TEST_F (OptionsFile, AFileThatDoesNotParseReadsAsDefaultsAndIsReplacedAtTheNextW
 TEST_F (OptionsFile, BooleansAreTrueForTheUsualSpellingsOfYes)
 {
     const std::pair<const char*, bool> cases[] {
-        { "1", true }, { "true", true }, { "yes", true }, { "True", true }, { "Y", true }, { "  t", true },
-        { "0", false }, { "false", false }, { "", false }, { "no", false }, { "2", false },
+        { "1", true },
+        { "true", true },
+        { "yes", true },
+        { "True", true },
+        { "Y", true },
+        { "  t", true },
+        { "0", false },
+        { "false", false },
+        { "", false },
+        { "no", false },
+        { "2", false },
     };
 
     for (const auto& [text, expected] : cases)
@@ -241,19 +252,34 @@ TEST_F (OptionsFile, BooleansAreTrueForTheUsualSpellingsOfYes)
 
 TEST_F (OptionsFile, NumbersOutsideTheirRangeOrNotFiniteGiveTheDefault)
 {
-    struct Case { const char* key; const char* text; float expected; };
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        float expected;
+    };
     const Case cases[] {
-        { "plugin_height", "223", 223.0f },  { "plugin_height", "892", 892.0f },
-        { "plugin_height", "222.9", 446.0f }, { "plugin_height", "892.1", 446.0f },
-        { "plugin_height", "600px", 600.0f }, { "plugin_height", "tall", 446.0f },
-        { "plugin_height", "nan", 446.0f },   { "plugin_height", "inf", 446.0f },
-        { "plugin_height", "1e400", 446.0f }, { "plugin_height", "3e4294967298", 446.0f },
-        { "graph_zoom", "-90", -90.0f },      { "graph_zoom", "-6", -6.0f },
-        { "graph_zoom", "-5.9", -24.0f },     { "graph_zoom", "-90.1", -24.0f },
+        { "plugin_height", "223", 223.0f },
+        { "plugin_height", "892", 892.0f },
+        { "plugin_height", "222.9", 446.0f },
+        { "plugin_height", "892.1", 446.0f },
+        { "plugin_height", "600px", 600.0f },
+        { "plugin_height", "tall", 446.0f },
+        { "plugin_height", "nan", 446.0f },
+        { "plugin_height", "inf", 446.0f },
+        { "plugin_height", "1e400", 446.0f },
+        { "plugin_height", "3e4294967298", 446.0f },
+        { "graph_zoom", "-90", -90.0f },
+        { "graph_zoom", "-6", -6.0f },
+        { "graph_zoom", "-5.9", -24.0f },
+        { "graph_zoom", "-90.1", -24.0f },
         { "graph_zoom", "-inf", -24.0f },
-        { "monitor_speed", "0", 0.0f },       { "monitor_speed", "100", 100.0f },
-        { "monitor_speed", "100.5", 40.0f },  { "monitor_speed", "-0.1", 40.0f },
-        { "monitor_speed", "fast", 0.0f },    { "monitor_speed", "NaN", 40.0f },
+        { "monitor_speed", "0", 0.0f },
+        { "monitor_speed", "100", 100.0f },
+        { "monitor_speed", "100.5", 40.0f },
+        { "monitor_speed", "-0.1", 40.0f },
+        { "monitor_speed", "fast", 0.0f },
+        { "monitor_speed", "NaN", 40.0f },
     };
 
     for (const auto& c : cases)
@@ -265,7 +291,7 @@ TEST_F (OptionsFile, NumbersOutsideTheirRangeOrNotFiniteGiveTheDefault)
 
         auto o = readAll();
         const float got = juce::String (c.key) == "plugin_height" ? o.pluginHeight
-                        : juce::String (c.key) == "graph_zoom"    ? o.graphZoom
+                          : juce::String (c.key) == "graph_zoom"  ? o.graphZoom
                                                                   : o.monitorSpeed;
         EXPECT_EQ (got, c.expected);
     }

@@ -14,12 +14,19 @@ namespace
         int32_t ia, ib;
         std::memcpy (&ia, &a, 4);
         std::memcpy (&ib, &b, 4);
-        if (ia < 0) ia = int32_t (0x80000000) - ia;
-        if (ib < 0) ib = int32_t (0x80000000) - ib;
+        if (ia < 0)
+            ia = int32_t (0x80000000) - ia;
+        if (ib < 0)
+            ib = int32_t (0x80000000) - ib;
         return std::llabs ((int64_t) ia - (int64_t) ib);
     }
 
-    enum class Kind { floating, integer, boolean };
+    enum class Kind
+    {
+        floating,
+        integer,
+        boolean
+    };
 
     struct Expected
     {
@@ -75,8 +82,8 @@ TEST (ParameterLayout, HostSeesTheTwentyOneParametersInOrderWithTheirRangesAndDe
         switch (e.kind)
         {
             case Kind::floating: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr); break;
-            case Kind::integer:  EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (p), nullptr); break;
-            case Kind::boolean:  EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
+            case Kind::integer: EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (p), nullptr); break;
+            case Kind::boolean: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
         }
 
         const auto& range = p->getNormalisableRange();
@@ -95,9 +102,18 @@ TEST (ParameterLayout, HostSeesTheTwentyOneParametersInOrderWithTheirRangesAndDe
 TEST (RatioMapping, ControlValueToRatioMatchesTheTableWithinTwoUlp)
 {
     const std::pair<float, float> cases[] = {
-        { 0.0f, 1.0f }, { 3.5f, 3.1622777f }, { 4.2144203f, 4.0000005f }, { 7.0f, 10.0f }, { 7.5f, 18.549927f },
-        { 7.99f, 96.17654f }, { 7.9995f, 10000.0f }, { 8.0f, 10000.0f }, { 8.5f, -10.0f }, { 9.0f, -1.0f },
-        { 9.5f, -0.5f }, { -0.5f, -10.5f },
+        { 0.0f, 1.0f },
+        { 3.5f, 3.1622777f },
+        { 4.2144203f, 4.0000005f },
+        { 7.0f, 10.0f },
+        { 7.5f, 18.549927f },
+        { 7.99f, 96.17654f },
+        { 7.9995f, 10000.0f },
+        { 8.0f, 10000.0f },
+        { 8.5f, -10.0f },
+        { 9.0f, -1.0f },
+        { 9.5f, -0.5f },
+        { -0.5f, -10.5f },
     };
     for (const auto& [v, ratio] : cases)
     {
@@ -111,9 +127,19 @@ TEST (RatioMapping, ControlValueToRatioMatchesTheTableWithinTwoUlp)
 TEST (RatioMapping, RatioToKnobPositionIsTheInverseAtTheTablePoints)
 {
     const std::pair<float, float> cases[] = {
-        { 0.5f, 0.0f }, { 1.0f, 0.0f }, { 2.0f, 2.1072102f }, { 4.0f, 4.2144203f }, { 10.0f, 7.0f },
-        { 50.0f, 7.8228488f }, { 99.99f, 7.9994864f }, { 100.0f, 8.0f }, { 10000.0f, 8.0f }, { -0.5f, 9.5f },
-        { -1.0f, 9.0f }, { -10.0f, 8.5f }, { -100.0f, 8.0f },
+        { 0.5f, 0.0f },
+        { 1.0f, 0.0f },
+        { 2.0f, 2.1072102f },
+        { 4.0f, 4.2144203f },
+        { 10.0f, 7.0f },
+        { 50.0f, 7.8228488f },
+        { 99.99f, 7.9994864f },
+        { 100.0f, 8.0f },
+        { 10000.0f, 8.0f },
+        { -0.5f, 9.5f },
+        { -1.0f, 9.0f },
+        { -10.0f, 8.5f },
+        { -100.0f, 8.0f },
     };
     for (const auto& [ratio, v] : cases)
     {

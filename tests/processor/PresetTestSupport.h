@@ -55,7 +55,8 @@ inline void expectMatchesGolden (const juce::MemoryBlock& bytes, const juce::Str
 
     juce::MemoryBlock expected;
     ASSERT_TRUE (golden.loadFileAsData (expected)) << "missing golden file " << golden.getFullPathName();
-    EXPECT_TRUE (expected == bytes) << name << " differs from its golden file; got:\n" << bytes.toString();
+    EXPECT_TRUE (expected == bytes) << name << " differs from its golden file; got:\n"
+                                    << bytes.toString();
 }
 
 /** True when every line of `text` ends with CR LF and no CR stands alone. */

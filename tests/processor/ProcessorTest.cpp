@@ -72,7 +72,11 @@ TEST (Processor, DeclaresItsThreeBuses)
 TEST (Processor, AcceptsMatchingMonoOrStereoMainBusesWithAnySideChain)
 {
     QorWrenAudioProcessor p;
-    struct Case { CS in, out, side; bool accepted; };
+    struct Case
+    {
+        CS in, out, side;
+        bool accepted;
+    };
     const Case cases[] = {
         { CS::mono(), CS::mono(), CS::disabled(), true },
         { CS::stereo(), CS::stereo(), CS::disabled(), true },
@@ -159,13 +163,28 @@ TEST (Processor, StateAHoldsItsPropertiesInOrderWithTheirTypes)
     const auto& state = p.valueTreeState.state;
     using namespace StateIDs;
 
-    enum class T { boolean, number, text };
+    enum class T
+    {
+        boolean,
+        number,
+        text
+    };
     const std::pair<juce::String, T> expected[] = {
-        { INP_SLIDER_ID, T::boolean }, { AHE_ON_OFF_ID, T::boolean }, { AHE_ID, T::number },
-        { SIDECHAIN_SET_ID, T::boolean }, { AUDITION_ID, T::boolean }, { fZoomID, T::number },
-        { inpMonitorForSC, T::boolean }, { MONITOR_SPEED_ID, T::number }, { EDITOR_SCALE_ID, T::number },
-        { SHOW_GRAPH_ID, T::boolean }, { IS_ALL_PRESET_VALUES_ID, T::boolean }, { INDEX_OF_CHOOSEN_PRESET_ID, T::number },
-        { IsPresetOutOfChooser, T::boolean }, { PresetFile, T::text }, { PLUGIN_HEIGHT_ID, T::number },
+        { INP_SLIDER_ID, T::boolean },
+        { AHE_ON_OFF_ID, T::boolean },
+        { AHE_ID, T::number },
+        { SIDECHAIN_SET_ID, T::boolean },
+        { AUDITION_ID, T::boolean },
+        { fZoomID, T::number },
+        { inpMonitorForSC, T::boolean },
+        { MONITOR_SPEED_ID, T::number },
+        { EDITOR_SCALE_ID, T::number },
+        { SHOW_GRAPH_ID, T::boolean },
+        { IS_ALL_PRESET_VALUES_ID, T::boolean },
+        { INDEX_OF_CHOOSEN_PRESET_ID, T::number },
+        { IsPresetOutOfChooser, T::boolean },
+        { PresetFile, T::text },
+        { PLUGIN_HEIGHT_ID, T::number },
     };
 
     ASSERT_EQ (state.getNumProperties(), (int) std::size (expected));
@@ -178,8 +197,8 @@ TEST (Processor, StateAHoldsItsPropertiesInOrderWithTheirTypes)
         switch (type)
         {
             case T::boolean: EXPECT_TRUE (v.isBool()); break;
-            case T::number:  EXPECT_TRUE (v.isDouble()); break;
-            case T::text:    EXPECT_TRUE (v.isString()); break;
+            case T::number: EXPECT_TRUE (v.isDouble()); break;
+            case T::text: EXPECT_TRUE (v.isString()); break;
         }
     }
 

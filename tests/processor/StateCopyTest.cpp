@@ -55,8 +55,8 @@ TEST (CopyParameterState, ClampsSnapsAndSkipsValuesOfTheSameThousandth)
         const char* name;
         const char* id;
         juce::var destination; // void: the destination's child has no value
-        juce::var source;      // void: the source's child has no value
-        juce::var expected;    // `unchanged`: nothing is written
+        juce::var source; // void: the source's child has no value
+        juce::var expected; // `unchanged`: nothing is written
     };
 
     const Case cases[] = {

@@ -43,7 +43,8 @@ namespace
                 return true;
             }
 
-            history.updateCurrentSnapshot ([&a] (juce::ValueTree& snapshot) { copyParameterState (snapshot, a, nullptr); });
+            history.updateCurrentSnapshot ([&a] (juce::ValueTree& snapshot)
+                                           { copyParameterState (snapshot, a, nullptr); });
             history.setCurrentPresetName (processor.currentPresetFile);
             copyParameterState (a, preset, nullptr);
             processor.currentPresetFile = file;
@@ -219,7 +220,8 @@ TEST (UndoHistoryVT, StepsAndReadsStayInsideTheList)
     EXPECT_FALSE (history.hasCurrentSnapshot());
     EXPECT_FALSE (history.getCurrentSnapshot().isValid());
     EXPECT_FALSE (history.setCurrentPresetName ("x"));
-    EXPECT_FALSE (history.updateCurrentSnapshot ([] (juce::ValueTree&) { FAIL(); }));
+    EXPECT_FALSE (history.updateCurrentSnapshot ([] (juce::ValueTree&)
+                                                 { FAIL(); }));
     history.stepBack();
     history.stepForward();
     EXPECT_EQ (history.getCurrentSnapshotIndex(), 0);
@@ -250,10 +252,9 @@ TEST (UndoHistoryVTCrossThread, ARestoreOnTheHostsThreadAndPresetChangesOnTheMes
 
     const auto restored = juce::ValueTree (stateType).setProperty (AHE_ID, 1.0, nullptr);
     std::thread host ([&]
-    {
+                      {
         for (int i = 0; i < 500; ++i)
-            history.updateCurrentSnapshot ([&restored] (juce::ValueTree& s) { copyParameterState (s, restored, nullptr); });
-    });
+            history.updateCurrentSnapshot ([&restored] (juce::ValueTree& s) { copyParameterState (s, restored, nullptr); }); });
 
     for (int i = 0; i < 500; ++i)
     {

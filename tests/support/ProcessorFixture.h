@@ -50,8 +50,8 @@ struct ProcessorFixture
         switch (setup.sideChain)
         {
             case SideChain::disabled: layout.inputBuses.add (juce::AudioChannelSet::disabled()); break;
-            case SideChain::mono:     layout.inputBuses.add (juce::AudioChannelSet::mono()); break;
-            case SideChain::stereo:   layout.inputBuses.add (juce::AudioChannelSet::stereo()); break;
+            case SideChain::mono: layout.inputBuses.add (juce::AudioChannelSet::mono()); break;
+            case SideChain::stereo: layout.inputBuses.add (juce::AudioChannelSet::stereo()); break;
         }
 
         processor->setBusesLayout (layout);
