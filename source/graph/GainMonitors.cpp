@@ -1,6 +1,7 @@
 #include "graph/GainMonitors.h"
 
 #include "controls/GuiSeams.h"
+#include "controls/MainPanelToggleLooks.h"
 #include "controls/GuiScale.h"
 #include "processor/Constants.h"
 #include "processor/PluginProcessor.h"
@@ -13,6 +14,7 @@ GainMonitors::GainMonitors (QorWrenAudioProcessor& p)
       outputModels { { p.graphZoomFloor, outputReadout.heldValue }, { p.graphZoomFloor, outputReadout.heldValue } },
       gainReductionModels { { p.graphZoomFloor, gainReductionReadout.heldValue },
                             { p.graphZoomFloor, gainReductionReadout.heldValue } },
+      sourceToggle (new SideChainButton_LAF()),
       channelCount (&p.mainChannelCount),
       inputRuler (&p.graphZoomFloor, &p.graphGridStep, p.mainChannelCount),
       outputRuler (&p.graphZoomFloor, &p.graphGridStep, p.mainChannelCount),
@@ -71,6 +73,8 @@ void GainMonitors::setMeterBounds (const float& x, const float& y, const float& 
         outputModels[i].setGeometry (outputX + column, 0.0f, b, height, s);
     }
 
+    auto& toggleLook = sourceToggle.getLook();
+    toggleLook.roundTopLeft = toggleLook.roundTopRight = toggleLook.roundBottomRight = toggleLook.roundBottomLeft = true;
     sourceToggle.setBoundsScaled (x + inputX, 405.0f * s, groupWidth, 16.0f * s, s, false);
 
     setBounds ((int) x, (int) (y + 20.0f * s - s / 2.0f), (int) width, (int) height);
