@@ -135,12 +135,17 @@ void GainMonitors::paint (juce::Graphics& g)
     for (int c = 0; c < channels; ++c)
         g.drawLine (gainReductionModels[c].track, trackThickness);
 
-    g.setGradientFill (levelGradient);
-
-    for (int c = 0; c < channels; ++c)
+    // The editor sets the gradient after building the meters; a gradient of fewer than two
+    // colours cannot fill anything (the renderer would read colours that are not there).
+    if (levelGradient.getNumColours() >= 2)
     {
-        g.drawLine (inputModels[c], barThickness);
-        g.drawLine (outputModels[c], barThickness);
+        g.setGradientFill (levelGradient);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            g.drawLine (inputModels[c], barThickness);
+            g.drawLine (outputModels[c], barThickness);
+        }
     }
 
     g.setColour (accentColour);

@@ -313,3 +313,14 @@ TEST (GainMonitors, PrepareOnTheHostsThreadResetsTheMetersOnlyOnTheMessageThread
     m.meters.reset();
     EXPECT_TRUE (GuiTest::pumpMessageLoop());
 }
+
+TEST (GainMonitors, PaintsBeforeTheEditorGivesTheLevelGradient)
+{
+    ProcessorFixture fixture;
+    GainMonitors meters (*fixture.processor);
+    meters.setMeterBounds (0.0f, 30.0f, 100.0f, 301.0f);
+    meters.inputModels[0].update (1.0f, 1.0f);
+
+    const auto image = GuiTest::paintComponent (meters);
+    GuiTest::expectPixelNear (image, 50, 150, darkColour, 12);
+}
