@@ -27,9 +27,10 @@ float GR_MonitorGraph::levelToPosition (const float& level) const noexcept
 
 float GR_MonitorGraph::barEnd (float anchor, float direction, float p) const noexcept
 {
-    // Bars that leave the track are clipped by the component; two track lengths beyond either end
-    // look the same as any further, and keep an infinite level or a zero range off the canvas.
-    const float shown = std::isnan (p) ? 0.0f : std::clamp (p, -2.0f, 2.0f);
+    // A bar never reaches back past its anchor: the component would clip it only at its edge,
+    // half a pixel further, and leave a sliver under a bar at rest. Two track lengths beyond the
+    // far end look the same as any further, and keep an infinite level or a zero range finite.
+    const float shown = std::isnan (p) ? 0.0f : std::clamp (p, 0.0f, 2.0f);
     return anchor + direction * shown * usableHeight;
 }
 

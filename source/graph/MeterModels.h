@@ -60,7 +60,8 @@ protected:
     /** The column's usable height, top, bottom and centre line. */
     void layOutColumn (float x, float width, float height, float thickness) noexcept;
 
-    /** The y of a bar end `position` of the usable height away from its anchor, kept finite. */
+    /** The y of a bar end `position` of the usable height away from its anchor, kept finite and
+        never on the far side of the anchor. */
     float barEnd (float anchor, float direction, float position) const noexcept;
 
     /** The frame value to show: a NaN reads as `whenNaN`, and a level above meterCeilingLevel

@@ -86,6 +86,20 @@ TEST (MeterModels, PositionsAreUnclampedOnTheRangeScale)
     EXPECT_NEAR (m.level.levelToPosition (dbToLevel (-24.0f)), 0.5f, 1e-5f);
 }
 
+TEST (MeterModels, ABarNeverReachesBackPastItsAnchor)
+{
+    Models m;
+    EXPECT_GT (m.gain.position, 1.0f) << "no reduction yet: 1.1 on the scale";
+    EXPECT_FLOAT_EQ (m.gain.getEndY(), m.gain.top);
+
+    // A held level decaying below the range floor has a negative position; its bar stays at rest.
+    m.level.update (std::pow (10.0f, -25.0f / 20.0f), 1.0f);
+    m.level.update (0.0f, 1.0f);
+    EXPECT_LT (m.level.position, 0.0f);
+    EXPECT_FLOAT_EQ (m.level.getEndY(), m.level.bottom);
+    EXPECT_FLOAT_EQ (m.level.lastBarEnd, m.level.bottom);
+}
+
 TEST (MeterModels, PeaksAreRoundedToHundredthsOfADecibelAboveTheSilenceFloor)
 {
     EXPECT_FLOAT_EQ (meterPeakDb (0.5f), -6.02f);
