@@ -12,9 +12,13 @@
 // One display frame of the editor's meters and level history at GUI scale 2, stereo: the frame
 // the engine closed is consumed, the bars and the history's paths are rebuilt, and both
 // components are painted into images of their size. The engine's part (one frame of points per
-// channel into the feed) runs in the loop too and is a small share of it.
+// channel into the feed) runs in the loop too and is a small share of it. Argument: both
+// components (0), the meters alone (1), the history alone (2).
 static void BM_MeterDisplayFrame (benchmark::State& state)
 {
+    const bool withMeters = state.range (0) != 2;
+    const bool withHistory = state.range (0) != 1;
+
     auto& guiScale = getGuiScale();
     const float previousScale = guiScale.scale;
     guiScale.scale = 2.0f;
@@ -58,14 +62,16 @@ static void BM_MeterDisplayFrame (benchmark::State& state)
         feed.getHistoryFifo().push (points.data(), frameLength, frameLength);
 
         now += MeterFramePacer::frameMs;
-        meters.handleVBlank (now);
-        history.handleVBlank (now);
-
+        if (withMeters)
         {
+            meters.handleVBlank (now);
             juce::Graphics g (meterImage);
             meters.paintEntireComponent (g, false);
         }
+
+        if (withHistory)
         {
+            history.handleVBlank (now);
             juce::Graphics g (historyImage);
             history.paintEntireComponent (g, false);
         }
@@ -84,4 +90,4 @@ static void BM_MeterDisplayFrame (benchmark::State& state)
     guiScale.scale = previousScale;
 }
 
-BENCHMARK (BM_MeterDisplayFrame)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MeterDisplayFrame)->Arg (0)->Arg (1)->Arg (2)->ArgName ("both0_meters1_history2")->Unit (benchmark::kMicrosecond);

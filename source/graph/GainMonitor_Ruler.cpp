@@ -54,13 +54,16 @@ void GainMonitor_Ruler::paint (juce::Graphics& g)
 
     constexpr int maxTicks = 1000;
 
-    g.setGradientFill (gradient);
-
+    // All ticks in one path: one fill with the gradient instead of one per tick.
+    ticks.clear();
     float d = 0.0f;
 
     for (int k = 0; d >= r && k < maxTicks; ++k, d -= step)
     {
         const float y = zeroReference - (r - d) / r * usableHeight;
-        g.drawLine (0.0f, y, (float) getWidth(), y, tickThickness);
+        ticks.addLineSegment ({ 0.0f, y, (float) getWidth(), y }, tickThickness);
     }
+
+    g.setGradientFill (gradient);
+    g.fillPath (ticks);
 }

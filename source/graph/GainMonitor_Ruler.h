@@ -34,4 +34,6 @@ public:
 
 private:
     const std::atomic<int>& processorChannelCount;
+    /** The ticks of the last paint, kept so that painting reuses its storage. */
+    juce::Path ticks;
 };

@@ -118,22 +118,36 @@ void GainMonitors::initLabels()
     }
 }
 
+namespace
+{
+    /** The area juce::Graphics::drawLine covers for a vertical line with butt ends: filled as a
+        rectangle, it takes a fraction of the path's rasterising time (the meters draw twelve of
+        them on every display frame). */
+    juce::Rectangle<float> verticalLineArea (const juce::Line<float>& line, float thickness) noexcept
+    {
+        return juce::Rectangle<float> (line.getStartX() - thickness / 2.0f, std::min (line.getStartY(), line.getEndY()),
+                                       thickness, std::abs (line.getEndY() - line.getStartY()));
+    }
+}
+
 void GainMonitors::paint (juce::Graphics& g)
 {
     g.fillAll (darkColour);
 
     const int channels = shownChannels();
 
-    g.setColour (juce::Colour (0x1a000000));
+    // The translucent black of the tracks lands only on the background, so it is drawn as the
+    // opaque colour it makes there: the renderer then writes pixels instead of blending them.
+    g.setColour (darkColour.overlaidWith (juce::Colour (0x1a000000)));
 
     for (int c = 0; c < channels; ++c)
     {
-        g.drawLine (inputModels[c].track, trackThickness);
-        g.drawLine (outputModels[c].track, trackThickness);
+        g.fillRect (verticalLineArea (inputModels[c].track, trackThickness));
+        g.fillRect (verticalLineArea (outputModels[c].track, trackThickness));
     }
 
     for (int c = 0; c < channels; ++c)
-        g.drawLine (gainReductionModels[c].track, trackThickness);
+        g.fillRect (verticalLineArea (gainReductionModels[c].track, trackThickness));
 
     // The editor sets the gradient after building the meters; a gradient of fewer than two
     // colours cannot fill anything (the renderer would read colours that are not there).
@@ -143,15 +157,15 @@ void GainMonitors::paint (juce::Graphics& g)
 
         for (int c = 0; c < channels; ++c)
         {
-            g.drawLine (inputModels[c], barThickness);
-            g.drawLine (outputModels[c], barThickness);
+            g.fillRect (verticalLineArea (inputModels[c], barThickness));
+            g.fillRect (verticalLineArea (outputModels[c], barThickness));
         }
     }
 
     g.setColour (accentColour);
 
     for (int c = 0; c < channels; ++c)
-        g.drawLine (gainReductionModels[c], barThickness);
+        g.fillRect (verticalLineArea (gainReductionModels[c], barThickness));
 }
 
 void GainMonitors::visibilityChanged()

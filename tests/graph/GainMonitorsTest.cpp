@@ -4,6 +4,7 @@
 #include "graph/GainMonitors.h"
 #include "gui/GuiTestSupport.h"
 #include "processor/Constants.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 
 #include <thread>
@@ -285,6 +286,16 @@ TEST (GainMonitors, ShowingResetsTheBarsAndPendingFramesAndHidingDetaches)
     EXPECT_EQ (m.feed().getMeterFifo (0).getPendingFrames(), 0);
     EXPECT_EQ (m.feed().getMeterFifo (1).getPendingFrames(), 0);
     EXPECT_FALSE (m.meters->vblank.isEmpty());
+
+    // The reset moves only the reader's counts, in place; consuming allocates nothing either.
+    {
+        m.pushFrame (0, 0.5f, 0.5f);
+        AllocationCounter::Scope scope;
+        m.meters->visibilityChanged();
+        m.meters->handleVBlank (1100.0);
+        m.meters->handleVBlank (1120.0);
+        EXPECT_EQ (scope.count(), 0u);
+    }
 
     m.meters->setVisible (false);
     EXPECT_TRUE (m.meters->vblank.isEmpty());
