@@ -11,7 +11,7 @@
 
 // One display frame of the editor's meters and level history at GUI scale 2, stereo: the frame
 // the engine closed is consumed, the bars and the history's paths are rebuilt, and both
-// components are painted into images of their size. The engine's part (one frame of points per
+// components are painted into images of their size. The producer's work (one frame of points per
 // channel into the feed) runs in the loop too and is a small share of it. Argument: both
 // components (0), the meters alone (1), the history alone (2).
 static void BM_MeterDisplayFrame (benchmark::State& state)
@@ -39,7 +39,7 @@ static void BM_MeterDisplayFrame (benchmark::State& state)
     history.setVisible (true);
     meters.setVisible (true);
 
-    auto& feed = processor.engine.meterFeed;
+    auto& feed = processor.meterFeed;
     const int frameLength = meterFrameLength (48000.0);
     std::vector<MeterPoint> points ((size_t) frameLength);
 

@@ -20,7 +20,7 @@ GainMonitors::GainMonitors (QorWrenAudioProcessor& p)
       outputRuler (&p.graphZoomFloor, &p.graphGridStep, p.mainChannelCount),
       gainReductionRuler (&p.graphZoomFloor, &p.graphGridStep, p.mainChannelCount),
       lastConsumeTime (GuiSeams::millisecondCounterHiRes()),
-      feed (p.engine.meterFeed)
+      feed (p.meterFeed)
 {
     setOpaque (true);
 

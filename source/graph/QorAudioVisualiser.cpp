@@ -43,7 +43,7 @@ namespace
 }
 
 QorAudioVisualiser::QorAudioVisualiser (QorWrenAudioProcessor& p)
-    : processor (&p), range (&p.graphZoomFloor), feed (p.engine.meterFeed)
+    : processor (&p), range (&p.graphZoomFloor), feed (p.meterFeed)
 {
     setOpaque (true);
 

@@ -24,7 +24,7 @@ namespace
         }
 
         QorWrenAudioProcessor& processor() { return *fixture.processor; }
-        MeterFeed& feed() { return processor().engine.meterFeed; }
+        MeterFeed& feed() { return processor().meterFeed; }
 
         /** One closed frame on `channel` of the feed, of points (level, level, gain). */
         void pushFrame (int channel, float level, float gain)

@@ -22,7 +22,7 @@ namespace
         }
 
         QorWrenAudioProcessor& processor() { return *fixture.processor; }
-        MeterFeed& feed() { return processor().engine.meterFeed; }
+        MeterFeed& feed() { return processor().meterFeed; }
 
         void pushFrame (const MeterPoint& point)
         {
