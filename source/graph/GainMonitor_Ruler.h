@@ -22,14 +22,19 @@ public:
     /** Message thread. */
     void paint (juce::Graphics& g) override;
 
+    /** Horizontal fill of the ticks, strongest behind the bars. */
     juce::ColourGradient gradient;
+    /** Height given less the scale, pixels. */
     float usableHeight = 0.0f;
     float tickThickness = 0.15f;
+    /** y of the range floor's tick; 0 dB lies usableHeight above it. */
     float zeroReference = 300.0f;
+    /** The range floor and the grid step, dB. */
     const std::atomic<float>* range;
     const std::atomic<float>* gridStep;
     /** The channel count of the last layout. */
     int channelCount;
+    /** GUI scale of the last layout. */
     float scale = 1.0f;
 
 private:

@@ -1,8 +1,8 @@
 #include "graph/GainMonitors.h"
 
+#include "controls/GuiScale.h"
 #include "controls/GuiSeams.h"
 #include "controls/MainPanelToggleLooks.h"
-#include "controls/GuiScale.h"
 #include "processor/Constants.h"
 #include "processor/PluginProcessor.h"
 

@@ -53,30 +53,40 @@ struct GainMonitors : public juce::Component,
         frame per channel into the models and readouts and repaints. Message thread. */
     void consumePendingFrames (const double& frames);
 
+    /** The owner of the engine and its meter feed. */
     QorWrenAudioProcessor* processor;
     /** The peak readouts, declared before the models that raise their held values. */
     LevelLabel inputReadout { -100.0f }, outputReadout { -100.0f };
     LevelLabel gainReductionReadout { 0.0f };
+    /** Per channel: input level, output level and gain-reduction bars. */
     MonitorGraph inputModels[2];
     MonitorGraph outputModels[2];
     GR_MonitorGraph gainReductionModels[2];
     /** The carried fraction of display frames. */
     MeterFramePacer framePacer;
+    /** Makes the input meter show the key (bound by the editor to its state property). */
     SourceToggle sourceToggle;
+    /** The processor's mainChannelCount: the channels shown, read at every use. */
     const std::atomic<int>* channelCount;
+    /** Ticks behind the three columns (children of the strip). */
     GainMonitor_Ruler inputRuler, outputRuler, gainReductionRuler;
+    /** Text colour of the captions. */
     juce::Colour captionColour { 0xffffffd2 };
+    /** "IN", "OUT" and "GR" above the columns (the editor adds them to itself). */
     juce::Label inputCaption, outputCaption, gainReductionCaption;
+    /** Widths of the tracks and bars, pixels. */
     float trackThickness = 0.0f, barThickness = 0.0f;
     /** The y a level bar rests at. */
     float restLimit = 0.0f;
     /** Fill of the level bars (written by the editor). */
     juce::ColourGradient levelGradient;
+    /** GUI scale of the last layout. */
     float guiScale = 1.0f;
     /** 6 x the GUI scale; the editor builds levelGradient from it. */
     float gradientScale = 6.0f;
     /** Clock at the last accepted vertical blank, ms. */
     double lastConsumeTime;
+    /** Attached while visible. */
     juce::VBlankAttachment vblank;
     /** The plug-in is switched off (written by the editor). Any thread. */
     std::atomic<bool> pluginOff { false };

@@ -42,16 +42,25 @@ public:
         and below, else (R - 20 log10 level) / R. Not clamped. */
     float levelToPosition (const float& level) const noexcept;
 
+    /** Bar length as a fraction of usableHeight (levelToPosition of the last value shown). */
     float position;
+    /** Level models: the held level (linear), decaying between updates; gain reduction: 1.1. */
     float heldLevel;
+    /** Column height less the thickness given to setGeometry, pixels. */
     float usableHeight = 0.0f;
+    /** x of the bar's centre line. */
     float xCentre = 0.0f;
+    /** y of the top of the track: half the thickness. */
     float top = 0.0f;
     /** y of the bar end when the bar last moved; the anchor after reset. */
     float lastBarEnd = 0.0f;
+    /** The whole usable height at xCentre, from the anchor. */
     juce::Line<float> track;
+    /** y of the bottom of the track. */
     float bottom = 0.0f;
+    /** The range floor in dB (negative). */
     const std::atomic<float>* range;
+    /** The readout's held value this model raises (levels) or lowers (gain reduction). */
     std::atomic<float>* peakStore;
     /** peakStore changed since the readout was last refreshed. */
     bool peakChanged = false;

@@ -51,6 +51,7 @@ public:
     /** A linear value on the history's scale: 0 below 3.2e-5, else (-90 - 20 log10 v) / -90. */
     static float historyLevel (float value) noexcept;
 
+    /** Fills and outlines of the level areas, and the gain line. */
     juce::Colour inputFillColour { 0x05ffffd2 };
     juce::Colour outputFillColour { 0x0dffffd2 };
     juce::Colour inputStrokeColour { 0x33ffffd2 };
@@ -58,16 +59,23 @@ public:
     juce::Colour gainLineColour { 0xffff6545 };
     /** The carried fraction of display frames and the clock of the last accepted vertical blank. */
     MeterFramePacer framePacer;
+    /** The owner of the engine and its meter feed. */
     QorWrenAudioProcessor* processor;
+    /** The processor's graphZoomFloor: the range floor in dB (negative). */
     const std::atomic<float>* range;
+    /** GUI scale of the last resized. */
     float scale = 1.0f;
     /** The points drawn, oldest first, on the history's scale. */
     std::array<float, historyLength> inputHistory, outputHistory, gainHistory;
+    /** The shapes drawn, in pixels; rebuilt after each consumption, storage reserved once. */
     juce::Path inputPath, outputPath, gainPath;
+    /** Maps history space (point index, history level) to pixels. */
     juce::AffineTransform pathTransform;
+    /** Attached while visible. */
     juce::VBlankAttachment vblank;
 
 private:
+    /** Histories back to silence and unity gain, paths empty. */
     void clearPicture();
     /** Appends `due` frames from the feed (a bounded number), rebuilds and repaints. */
     void takeFrames (int due);
