@@ -15,6 +15,19 @@ namespace
         return area.getWidth() > 2 && area.getHeight() > 2;
     }
 
+    // A single-channel mask of area; draw paints on it in white, given the move from the
+    // shadow's place to the mask.
+    template <typename Draw>
+    juce::Image makeMask (juce::Rectangle<int> area, const PathShadow& shadow, Draw&& draw)
+    {
+        juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (mask);
+        g.setColour (juce::Colours::white);
+        draw (g, juce::AffineTransform::translation ((float) (shadow.offsetX - area.getX()),
+                                                     (float) (shadow.offsetY - area.getY())));
+        return mask;
+    }
+
     void blurAndPaint (juce::Graphics& g, const PathShadow& shadow, juce::Image& mask, juce::Point<int> at)
     {
         if (shadow.radius > 0)
@@ -35,16 +48,13 @@ void PathShadow::drawOuter (juce::Graphics& g, const juce::Path& path) const
     if (! isWorthDrawing (area))
         return;
 
-    juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+    auto mask = makeMask (area, *this, [&] (juce::Graphics& mg, const juce::AffineTransform& toMask)
     {
-        juce::Graphics mg (mask);
-        const auto toMask = juce::AffineTransform::translation ((float) (offsetX - area.getX()), (float) (offsetY - area.getY()));
-        mg.setColour (juce::Colours::white);
         mg.fillPath (path, toMask);
 
         if (spread > 0)
             mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask);
-    }
+    });
 
     blurAndPaint (g, *this, mask, area.getPosition());
 }
@@ -59,23 +69,18 @@ void PathShadow::drawInner (juce::Graphics& g, const juce::Path& path) const
     if (! isWorthDrawing (area))
         return;
 
-    juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+    auto mask = makeMask (area, *this, [&] (juce::Graphics& mg, const juce::AffineTransform& toMask)
     {
-        juce::Graphics mg (mask);
-        const auto toMask = juce::AffineTransform::translation ((float) (offsetX - area.getX()), (float) (offsetY - area.getY()));
-
         // Everything but the moved shape casts the shadow.
         auto outside = path;
         outside.applyTransform (toMask);
         outside.addRectangle (0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight());
         outside.setUsingNonZeroWinding (false);
-
-        mg.setColour (juce::Colours::white);
         mg.fillPath (outside);
 
         if (spread > 1)
             mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask);
-    }
+    });
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (path);

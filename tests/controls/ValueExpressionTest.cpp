@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace
 {
     struct Case
@@ -120,10 +123,47 @@ TEST (ValueExpression, RefusesNumbersAndResultsOutsideTheFloatRange)
     expectParse ({ "ms", (large + "s").toRawUTF8(), nullptr });
     expectParse ({ "Hz", (large + "khz").toRawUTF8(), nullptr });
 
-    // Within range all is well.
-    auto text = large;
-    ASSERT_TRUE (parseValueExpression (text, {}));
-    EXPECT_FLOAT_EQ ((float) text.getDoubleValue(), 3.0e38f);
+    // Within range all is well, also written out in full with two decimals.
+    for (const auto& typed : { large, "-" + large + "-0" })
+    {
+        auto text = typed;
+        ASSERT_TRUE (parseValueExpression (text, {})) << typed;
+        EXPECT_FLOAT_EQ (std::abs ((float) text.getDoubleValue()), 3.0e38f) << text;
+    }
+}
+
+TEST (ValueExpression, AnyTypedTextGivesAFiniteNumberOrARefusal)
+{
+    // Numbers of up to 45 digits, signs, points, commas, blanks and operators, mixed at random
+    // (seeded), with and without units: what is accepted reads back as a finite number.
+    std::mt19937 random (2027);
+    const auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+    const auto number = [&]
+    {
+        juce::String text (pick (0, 3) == 0 ? "-" : "");
+        for (int n = pick (0, 45); n >= 0; --n)
+            text += juce::String::charToString ((juce::juce_wchar) ('0' + pick (0, 9)));
+        if (pick (0, 2) == 0)
+            text += pick (0, 1) == 0 ? "." : ",";
+        for (int n = pick (0, 3); n > 0; --n)
+            text += juce::String::charToString ((juce::juce_wchar) ('0' + pick (0, 9)));
+        return text;
+    };
+    const juce::String operators ("/:*+-.  ");
+    const char* const units[] { "", "dB", "ms", "Hz" };
+    const char* const suffixes[] { "", "", "db", "b", "ms", "s", "khz", "hz", "k" };
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto typed = number();
+        for (int n = pick (0, 2); n > 0; --n)
+            typed += juce::String::charToString (operators[pick (0, operators.length() - 1)]) + number();
+        typed += suffixes[pick (0, 8)];
+
+        auto text = typed;
+        const auto accepted = parseValueExpression (text, units[i % 4]);
+        ASSERT_TRUE (! accepted || std::isfinite (text.getDoubleValue())) << "typed \"" << typed << "\" gave " << text;
+    }
 }
 
 TEST (GuiScale, IsOneSharedRecordThatStartsAtOne)

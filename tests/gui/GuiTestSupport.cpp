@@ -88,6 +88,14 @@ namespace GuiTest
         return image;
     }
 
+    bool savePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
     void expectPixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
     {
         const auto actual = image.getPixelAt (x, y);

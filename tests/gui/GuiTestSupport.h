@@ -6,7 +6,7 @@
     image of c's size times pixelScale; paintImage (w, h, pixelScale, draw) runs any drawing call
     (a look's draw function, a Path fill) on a Graphics already scaled by pixelScale. Read pixels
     with the image's getPixelAt, or with expectPixelNear, which allows a small difference per
-    channel. Choose points away from anti-aliased edges and never compare whole images or glyphs.
+    channel; savePng (image, file) writes one out to look at. Choose points away from anti-aliased edges and never compare whole images or glyphs.
     The editor's own scale is a different thing: set it with ScopedGuiScale, which restores the
     previous value when it goes.
 
@@ -27,8 +27,12 @@
     seam below instead.
 
     Pointer and clock. Controls read the pointer's screen position and the time through
-    source/controls/GuiSeams.h. ScopedPointerPosition and ScopedWallClock set them for the
-    lifetime of the object and restore the system's sources after.
+    source/controls/GuiSeams.h (GuiSeams::getPointerScreenPosition, currentTimeMillis for
+    double clicks, millisecondCounterHiRes for vertical-blank timing), never juce::Desktop or
+    juce::Time directly. ScopedPointerPosition, ScopedWallClock and ScopedHiResClock set them for
+    the lifetime of the object (moveTo, set, advance) and restore the system's sources after.
+    A control made under ScopedWallClock clock (t) records t at construction, so a first press
+    with event time t + 401 or later is not a double click.
 
     Tests that need a real window, the clipboard or popup menus have names ending in
     "UnderDisplay"; the plain run skips them when there is no display, and ctest runs them again
@@ -36,9 +40,13 @@
     QORWREN_SKIP_WITHOUT_DISPLAY().
 
     Snapshot sheets. tests/snapshots/ holds one file per family of looks. To add a family, add a
-    file there that defines its cells and registers them with a static SnapshotFamilyRegistrar
-    (see SnapshotRegistry.h); nothing else needs editing. scripts/snapshots.sh builds the tool and
-    writes one PNG per family under build/snapshots/.
+    file there with a function (float guiScale) -> std::vector<SnapshotCell> and register it:
+        const SnapshotFamilyRegistrar registrar { { "KnobLooks", makeCells } };
+    The function runs with the GuiScale already set to 0.5, 1 and 2 in turn; each cell has a
+    caption (name the state: "on", "off, dimmed", "pressed"), a size in pixels and a draw
+    function, or use componentCell (caption, component, width, height) to paint a component.
+    Nothing else needs editing. scripts/snapshots.sh [family ...] builds the tool and writes one
+    PNG per family under build/snapshots/; open them and look at every cell.
 */
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -84,6 +92,9 @@ namespace GuiTest
     juce::Image paintImage (int width, int height, float pixelScale,
                             const std::function<void (juce::Graphics&)>& draw,
                             juce::Colour background = juce::Colours::transparentBlack);
+
+    /** Writes image as a PNG file (replacing it), e.g. to look at what a failing test painted. */
+    bool savePng (const juce::Image& image, const juce::File& file);
 
     /** Expects the pixel at (x, y) to match expected within tolerance per channel (ARGB, unpremultiplied). */
     void expectPixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 2);

@@ -107,3 +107,16 @@ TEST (GuiTestSupport, OpensAWindowUnderDisplay)
     EXPECT_TRUE (window.isShowing());
     window.removeFromDesktop();
 }
+
+TEST (GuiTestSupport, SavesAPaintedImageAsPng)
+{
+    FilledComponent component;
+    component.setSize (20, 10);
+    const auto file = juce::File::createTempFile (".png");
+    ASSERT_TRUE (GuiTest::savePng (GuiTest::paintComponent (component), file));
+
+    const auto read = juce::ImageFileFormat::loadFrom (file);
+    file.deleteFile();
+    ASSERT_EQ (read.getWidth(), 20);
+    EXPECT_EQ (read.getPixelAt (2, 2), juce::Colours::red);
+}

@@ -29,7 +29,8 @@ namespace
 {
     constexpr float guiScales[] { 0.5f, 1.0f, 2.0f };
     constexpr int margin = 12;
-    constexpr int captionHeight = 30;
+    constexpr int captionHeight = 36;
+    constexpr int minColumnWidth = 170;   // room for a caption of two lines
     constexpr int rowTitleWidth = 90;
     const auto captionColour = juce::Colour (0xffffffd2);
 
@@ -55,7 +56,7 @@ namespace
 
             for (auto& cell : row.cells)
             {
-                width += juce::jmax (cell.width, 120) + margin;
+                width += juce::jmax (cell.width, minColumnWidth) + margin;
                 row.height = juce::jmax (row.height, cell.height);
             }
 
@@ -96,9 +97,9 @@ namespace
 
                 g.setColour (captionColour);
                 g.setFont (helveticaFont().withHeight (12.0f));
-                g.drawFittedText (cell.caption, x, y + cell.height + 3, juce::jmax (cell.width, 120),
-                                  captionHeight - 4, juce::Justification::topLeft, 2, 1.0f);
-                x += juce::jmax (cell.width, 120) + margin;
+                g.drawFittedText (cell.caption, x, y + cell.height + 3, juce::jmax (cell.width, minColumnWidth),
+                                  captionHeight - 6, juce::Justification::topLeft, 2, 1.0f);
+                x += juce::jmax (cell.width, minColumnWidth) + margin;
             }
 
             y += row.height + captionHeight + margin;
@@ -132,11 +133,8 @@ int main (int argc, char** argv)
             continue;
 
         const auto file = outputFolder.getChildFile (family.name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
 
-        if (out.openedOk() && png.writeImageToStream (renderSheet (family), out))
+        if (GuiTest::savePng (renderSheet (family), file))
         {
             std::cout << file.getFullPathName() << "\n";
         }
