@@ -40,22 +40,23 @@ bool QorTooggleButton_LAF::beginStateImages (const juce::ToggleButton& button)
     return true;
 }
 
-void QorTooggleButton_LAF::drawIntoStateImages (const std::function<void (juce::Graphics&, juce::Colour)>& draw)
+void QorTooggleButton_LAF::drawIntoStateImages (const std::function<void (juce::Graphics&)>& draw)
 {
     {
         juce::Graphics g (onImage);
-        draw (g, lightColour);
+        g.setColour (lightColour);
+        draw (g);
     }
     juce::Graphics g (offImage);
-    draw (g, greyColour);
+    g.setColour (greyColour);
+    draw (g);
 }
 
 void QorTooggleButton_LAF::drawBoxesWithIcon (juce::Rectangle<float> boxArea,
                                               const std::function<void (juce::Graphics&)>& drawIcon)
 {
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour boxColour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
-        g.setColour (boxColour);
         drawRoundedCornersRect (g, boxArea, corners.cornerTopLeft, corners.cornerTopRight,
                                 corners.cornerBottomRight, corners.cornerBottomLeft, true);
         g.setColour (darkColour);

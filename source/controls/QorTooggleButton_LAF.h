@@ -72,9 +72,9 @@ protected:
         images are then invalid and the rendering stays due. */
     bool beginStateImages (const juce::ToggleButton& button);
 
-    /** Runs draw on a context for onImage with the light colour, then for offImage with the grey
-        one: the colour of everything drawn into that image unless the look says otherwise. */
-    void drawIntoStateImages (const std::function<void (juce::Graphics&, juce::Colour)>& draw);
+    /** Runs draw on a context for onImage with the light colour set, then for offImage with the
+        grey one: the colour of everything drawn into that image unless the look says otherwise. */
+    void drawIntoStateImages (const std::function<void (juce::Graphics&)>& draw);
 
     /** Draws the box over boxArea (light in onImage, grey in offImage, with the current radii,
         gloss and rim), then runs drawIcon on each image with the dark colour set. */

@@ -50,9 +50,8 @@ void UndoButton_LAF::renderArrow (juce::ToggleButton& button, const juce::Affine
     body.applyTransform (transform);
     head.applyTransform (transform);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
-        g.setColour (colour);
         drawArrow (g, body, head, scale);
     });
 }
@@ -117,9 +116,8 @@ void CopyButton_LAF::renderStateImages (juce::ToggleButton& button)
 
     const auto font = futuraMediumFont().withHeight (imageBounds.getHeight() / 1.25f);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
-        g.setColour (colour);
         drawFittedWord (g, "Copy", font, imageBounds.toNearestInt(), juce::Justification::centred);
     });
 }
@@ -161,9 +159,8 @@ void SettingsButton_LAF::renderStateImages (juce::ToggleButton& button)
     wheel.addEllipse (centre - c / 4.0f, centre - c / 4.0f, c / 2.0f, c / 2.0f);
     wheel.setUsingNonZeroWinding (false);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
-        g.setColour (colour);
         g.fillPath (wheel);
     });
 }
@@ -176,9 +173,8 @@ void HelpButton_LAF::renderStateImages (juce::ToggleButton& button)
 
     const auto font = futuraBoldFont().withHeight (imageBounds.getHeight() / 1.5f);
 
-    drawIntoStateImages ([&] (juce::Graphics& g, juce::Colour colour)
+    drawIntoStateImages ([&] (juce::Graphics& g)
     {
-        g.setColour (colour);
         drawFittedWord (g, "?", font, imageBounds.toNearestInt(), juce::Justification::centred);
     });
 }
