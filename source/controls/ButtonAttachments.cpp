@@ -28,7 +28,7 @@ void QorButtonParameterAttachment::buttonClicked (juce::Button*)
     if (ignoreCallbacks)
         return;
 
-    // Part of the gesture the button opened at its press; held so the echo leaves the button alone.
+    // Sent inside the gesture the button opened at its press; held so the echo leaves the button alone.
     const juce::ScopedValueSetter<bool> ignoring (ignoreCallbacks, true);
     attachment.setValueAsPartOfGesture (button.getToggleState() ? 1.0f : 0.0f);
 }
@@ -51,7 +51,6 @@ NA_QorButtonParameterAttachment::NA_QorButtonParameterAttachment (juce::Value& v
 
 NA_QorButtonParameterAttachment::~NA_QorButtonParameterAttachment()
 {
-    cancelPendingUpdate();
     value.removeListener (this);
     button.removeListener (this);
 }
@@ -60,19 +59,7 @@ void NA_QorButtonParameterAttachment::valueChanged (juce::Value&)
 {
     // A host restoring its state changes the property on its own thread: the button and whatever
     // its onClick touches are changed only on the message thread.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        postedState = (bool) value.getValue();
-        triggerAsyncUpdate();
-        return;
-    }
-
-    showStoredState ((bool) value.getValue());
-}
-
-void NA_QorButtonParameterAttachment::handleAsyncUpdate()
-{
-    showStoredState (postedState.load());
+    toMessageThread.deliver ((bool) value.getValue());
 }
 
 void NA_QorButtonParameterAttachment::showStoredState (bool stored)

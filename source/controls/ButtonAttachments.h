@@ -3,8 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <memory>
+
+#include "controls/MessageThreadHop.h"
 
 /** Keeps a toggle button and an automatable parameter in step. A click sends 1 or 0 inside the
     gesture that the button opened at its press; the parameter's echo of that write never sets the
@@ -21,6 +22,8 @@ public:
 private:
     /** Message thread. */
     void buttonClicked (juce::Button*) override;
+
+    /** Message thread; nothing to do. */
     void buttonStateChanged (juce::Button*) override {}
 
     /** The parameter's real value, on the message thread. */
@@ -40,8 +43,7 @@ private:
     before the button.
 */
 class NA_QorButtonParameterAttachment : private juce::Button::Listener,
-                                        private juce::Value::Listener,
-                                        private juce::AsyncUpdater
+                                        private juce::Value::Listener
 {
 public:
     NA_QorButtonParameterAttachment (juce::Value& value, juce::Button& button, juce::UndoManager* undoManager);
@@ -50,14 +52,13 @@ public:
 private:
     /** Message thread. */
     void buttonClicked (juce::Button*) override;
+
+    /** Message thread; nothing to do. */
     void buttonStateChanged (juce::Button*) override {}
 
     /** The thread that changed the property: the message thread sets the button at once, any other
         thread posts the state to it. */
     void valueChanged (juce::Value&) override;
-
-    /** Message thread: applies the state posted by another thread. */
-    void handleAsyncUpdate() override;
 
     /** Message thread. */
     void showStoredState (bool stored);
@@ -67,8 +68,8 @@ private:
     juce::UndoManager* undoManager = nullptr;
     bool ignoreCallbacks = false;
 
-    /** The latest state stored by another thread, waiting for the message thread. */
-    std::atomic<bool> postedState { false };
+    /** Last, so a state still on its way from another thread is dropped first. */
+    MessageThreadHop<bool> toMessageThread { [this] (bool stored) { showStoredState (stored); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NA_QorButtonParameterAttachment)
 };

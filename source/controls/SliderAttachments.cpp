@@ -113,7 +113,6 @@ NA_QorSliderParameterAttachment::NA_QorSliderParameterAttachment (juce::Value& v
 
 NA_QorSliderParameterAttachment::~NA_QorSliderParameterAttachment()
 {
-    cancelPendingUpdate();
     value.removeListener (this);
     slider.removeListener (this);
 }
@@ -133,19 +132,7 @@ void NA_QorSliderParameterAttachment::valueChanged (juce::Value&)
 {
     // A host restoring its state changes the property on its own thread: the slider, its text box
     // and its listeners are touched only on the message thread.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-    {
-        postedValue = (float) value.getValue();
-        triggerAsyncUpdate();
-        return;
-    }
-
-    showStoredValue ((float) value.getValue());
-}
-
-void NA_QorSliderParameterAttachment::handleAsyncUpdate()
-{
-    showStoredValue (postedValue.load());
+    toMessageThread.deliver ((float) value.getValue());
 }
 
 void NA_QorSliderParameterAttachment::showStoredValue (float stored)

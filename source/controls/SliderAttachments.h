@@ -3,10 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "controls/MessageThreadHop.h"
 
 /** Keeps a slider and an automatable parameter in step. The slider takes the parameter's range,
     text functions and value; its moves reach the parameter inside the gesture that the slider
@@ -47,8 +48,7 @@ private:
     thread; a stored value that is not finite is ignored. Must be destroyed before the slider.
 */
 class NA_QorSliderParameterAttachment : private juce::Slider::Listener,
-                                        private juce::Value::Listener,
-                                        private juce::AsyncUpdater
+                                        private juce::Value::Listener
 {
 public:
     /** midPoint, when strictly inside range, is placed at half the travel. valueToSlider and
@@ -67,14 +67,12 @@ private:
     /** Message thread: a new undo transaction when there is an undo manager. */
     void sliderDragStarted (juce::Slider*) override;
 
+    /** Message thread; nothing to do. */
     void sliderDragEnded (juce::Slider*) override {}
 
     /** The thread that changed the property: the message thread sets the slider at once, any
         other thread posts the value to it. */
     void valueChanged (juce::Value&) override;
-
-    /** Message thread: applies the value posted by another thread. */
-    void handleAsyncUpdate() override;
 
     /** The stored value mapped to the slider, or nothing when it is not finite. */
     std::optional<float> storedToSlider (float stored) const;
@@ -90,8 +88,8 @@ private:
     std::function<float (float)> valueToSlider;
     std::function<float (float)> sliderToValue;
 
-    /** The latest value stored by another thread, waiting for the message thread. */
-    std::atomic<float> postedValue { 0.0f };
+    /** Last, so a value still on its way from another thread is dropped first. */
+    MessageThreadHop<float> toMessageThread { [this] (float stored) { showStoredValue (stored); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NA_QorSliderParameterAttachment)
 };

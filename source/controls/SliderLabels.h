@@ -13,7 +13,7 @@ class SliderTextBox : public juce::Label
 public:
     SliderTextBox() = default;
 
-    /** Makes the box's editor: a SliderTextBoxEditor with the box's font and colours. */
+    /** Makes the box's editor: a SliderTextBoxEditor with the box's font and colours. Message thread. */
     juce::TextEditor* createEditorComponent() override;
 
     /** The owning slider's GUI scale (not owned); scales the editor's right-click menu. */
@@ -35,10 +35,11 @@ public:
     SliderTextBoxEditor (const juce::String& name, const float* scaleSource);
     ~SliderTextBoxEditor() override;
 
-    /** "Cut", "Copy", "Paste", "Delete", a separator and "Select All"; no undo or redo. */
+    /** "Cut", "Copy", "Paste", "Delete", a separator and "Select All"; no undo or redo. Message thread. */
     void addPopupMenuItems (juce::PopupMenu&, const juce::MouseEvent*) override;
 
-    /** "Cut" takes the whole text, not only the selection; "Delete" drops the selection unsaved. */
+    /** "Cut" takes the whole text, not only the selection; "Delete" drops the selection unsaved.
+        Message thread. */
     void performPopupMenuAction (int menuItemId) override;
 
 private:
@@ -55,7 +56,7 @@ public:
     SliderValueLabel() = default;
 
     /** With clickToSet and an owner: sets the owner to clickValue in one gesture. The event is not
-        passed on. */
+        passed on. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
 
     bool clickToSet = false;
@@ -75,11 +76,11 @@ class SliderDescLabel : public juce::Label
 public:
     SliderDescLabel() = default;
 
-    /** Keeps presses from the framework label. */
+    /** Keeps presses from the framework label. Message thread. */
     void mouseDown (const juce::MouseEvent&) override;
 
     /** With togglesOnClick and a target: a release inside the label inverts the target's toggle
-        state, running its listeners and onClick. */
+        state, running its listeners and onClick. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
 
     /** The button a click switches (not owned). */

@@ -538,3 +538,44 @@ TEST (SliderTextBoxEditor, CutTakesTheWholeTextToTheClipboardUnderDisplay)
     editor.performPopupMenuAction (juce::StandardApplicationCommandIDs::paste);
     EXPECT_EQ (editor.getText(), "121");
 }
+
+//==============================================================================
+TEST_F (SliderFixture, AValueTypedIntoTheLinkedHandlesLabelGoesThroughTheSlider)
+{
+    TestHandle handle;
+    handle.control = &slider;
+    slider.linkedHandle = &handle;
+    GestureCounter gestures (slider);
+
+    handle.label.setText ("-6", juce::dontSendNotification);
+    handle.labelTextChanged (&handle.label);
+    EXPECT_DOUBLE_EQ (slider.getValue(), -6.0);
+    EXPECT_EQ (handle.label.getText(), slider.getTextFromValue (-6.0));
+
+    handle.label.setText ("six", juce::dontSendNotification);
+    handle.labelTextChanged (&handle.label);
+    EXPECT_DOUBLE_EQ (slider.getValue(), -6.0);
+    EXPECT_EQ (handle.label.getText(), slider.getTextFromValue (-6.0));
+    EXPECT_EQ (gestures.begins, 1);
+}
+
+TEST_F (SliderFixture, ClosingTheHandlesEditorKeepsItsLabelWhileThePointerIsOverTheHandle)
+{
+    TestHandle handle;
+    handle.control = &slider;
+    handle.setBounds (100, 0, 40, 40);
+    handle.alpha = 1.0f;
+    handle.label.setVisible (true);
+    slider.textBox.setVisible (true);
+    juce::TextEditor editor;
+
+    GuiTest::ScopedPointerPosition pointer ({ 120, 20 });
+    handle.editorHidden (&handle.label, editor);
+    EXPECT_TRUE (handle.label.isVisible());
+
+    pointer.moveTo ({ 20, 20 });
+    handle.editorHidden (&handle.label, editor);
+    EXPECT_FALSE (handle.label.isVisible());
+    EXPECT_FALSE (slider.textBox.isVisible());
+    EXPECT_FLOAT_EQ (handle.alpha, 0.4f);
+}

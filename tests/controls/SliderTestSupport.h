@@ -59,11 +59,7 @@ namespace SliderTest
     };
 
     /** The number of steps the undo manager can undo. */
-    inline int undoSteps (juce::UndoManager& undoManager)
-    {
-        juce::StringArray descriptions = undoManager.getUndoDescriptions();
-        return descriptions.size();
-    }
+    inline int undoSteps (juce::UndoManager& undoManager) { return undoManager.getUndoDescriptions().size(); }
 
     /** A press at the given event time (ms since 1970), at the slider's centre. */
     inline juce::MouseEvent pressAt (juce::Component& c, juce::int64 timeMillis, juce::ModifierKeys mods = {})

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ namespace SwitchTest
         void parameterValueChanged (int, float normalised) override
         {
             std::ostringstream text;
-            text << "value " << parameter.convertFrom0to1 (normalised);
+            // Thousandths: the normalised value's float steps blur the last digits.
+            text << "value " << std::round (parameter.convertFrom0to1 (normalised) * 1000.0f) / 1000.0f;
             entries.push_back (text.str());
         }
 
@@ -55,20 +57,25 @@ namespace SwitchTest
     };
 
     /** Counts the repaints asked of a visible component (which then paints nothing on its own). */
-    struct RepaintCounter : juce::CachedComponentImage
+    struct RepaintCounter
     {
         explicit RepaintCounter (juce::Component& c) : component (c)
         {
             component.setVisible (true);
-            component.setCachedComponentImage (this);
+            component.setCachedComponentImage (new Probe (repaints)); // the component owns it
         }
 
-        ~RepaintCounter() override { component.setCachedComponentImage (nullptr); }
+        ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
 
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++repaints; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return false; }
-        void releaseResources() override {}
+        struct Probe : juce::CachedComponentImage
+        {
+            explicit Probe (int& counter) : count (counter) {}
+            void paint (juce::Graphics&) override {}
+            bool invalidateAll() override { ++count; return false; }
+            bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+            void releaseResources() override {}
+            int& count;
+        };
 
         juce::Component& component;
         int repaints = 0;
