@@ -2,6 +2,7 @@
 
 #include "SliderTestSupport.h"
 #include "controls/ButtonAttachments.h"
+#include "controls/SlideSwitchLooks.h"
 #include "controls/SwitchKinds.h"
 #include "controls/ToggleButtons.h"
 #include "processor/Constants.h"
@@ -584,7 +585,7 @@ namespace
 
         ProcessorFixture fixture;
         GuiTest::ScopedWallClock clock { t0 };
-        SwitchLookAH lookAhead { new PlainSwitchLook() };
+        SwitchLookAH lookAhead { new SwitchLAH_LAF() };
         LOOKAHEAD_Button button { &lookAhead };
     };
 }
