@@ -288,12 +288,12 @@ namespace
     /** An event at x whose press was at pressX. */
     juce::MouseEvent eventAt (juce::Component& c, float x, float pressX, juce::int64 timeMillis = t0)
     {
-        GuiTest::MouseEventSpec spec;
-        spec.position = { x, 8.0f };
-        spec.downPosition = juce::Point<float> (pressX, 8.0f);
-        spec.modifiers = juce::ModifierKeys::leftButtonModifier;
-        spec.timeMillis = timeMillis;
-        return GuiTest::makeMouseEvent (c, spec);
+        GuiTest::MouseEventSpec fields;
+        fields.position = { x, 8.0f };
+        fields.downPosition = juce::Point<float> (pressX, 8.0f);
+        fields.modifiers = juce::ModifierKeys::leftButtonModifier;
+        fields.timeMillis = timeMillis;
+        return GuiTest::makeMouseEvent (c, fields);
     }
 
     /** Sends every handler an event: a press at 10.4, drags to 10 and 30, a release at release. */
