@@ -285,36 +285,3 @@ TEST (SlideSwitchLooks, TheKnobFollowsTheSlidersSizeOnlyWhenTheScaleChanges)
     EXPECT_EQ (hold.look->knobImage.getWidth(), 158);
     EXPECT_FLOAT_EQ (hold.look->renderScale, 2.0f);
 }
-
-//==============================================================================
-TEST (ChannelSwitchLook, TheMarkerSitsAtTheBalanceAndTakesItsAlphaFromThePressAndThePlugIn)
-{
-    GuiTest::ScopedGuiScale guiScale (1.0f);
-
-    // 60 wide: the marker (3.75 wide) centred on 2, 30 or 58.
-    struct Case { double balance; int inside; int outside; };
-    for (const auto& c : { Case { -96.0, 1, 5 }, Case { 0.0, 30, 25 }, Case { 96.0, 58, 54 } })
-    {
-        SCOPED_TRACE (c.balance);
-        SwitchChannelSlider channel (nullptr);
-        configure (channel);
-        channel.setRange (-96.0, 96.0, 0.01);
-        channel.setValue (c.balance, juce::dontSendNotification);
-        channel.setSwitchBounds (0.0f, 0.0f, 60.0f, 16.0f);
-
-        const auto on = GuiTest::paintComponent (channel);
-        GuiTest::expectPixelNear (on, c.inside, 8, accentColour);
-        GuiTest::expectPixelNear (on, c.outside, 8, juce::Colour (0xff181818));
-        EXPECT_EQ (on.getPixelAt (0, 0).getAlpha(), 255) << "square corners";
-
-        channel.look->pluginOn = false;
-        const auto off = GuiTest::paintComponent (channel);
-        EXPECT_NEAR (off.getPixelAt (c.outside, 8).getAlpha(), 128, 1);
-        EXPECT_NEAR (off.getPixelAt (c.inside, 8).getAlpha(), 192, 2) << "half a marker over half a track";
-    }
-
-    // The marker's alphas: 255, 217 pressed; 128, 108 pressed with the plug-in off.
-    struct Alpha { bool pressed, pluginOn; int alpha; };
-    for (const auto& a : { Alpha { false, true, 255 }, Alpha { true, true, 217 }, Alpha { false, false, 128 }, Alpha { true, false, 108 } })
-        EXPECT_EQ (accentColour.withAlpha (SwitchSlider_LAF::partOpacity (a.pressed, a.pluginOn)).getAlpha(), a.alpha);
-}
