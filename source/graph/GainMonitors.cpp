@@ -73,7 +73,7 @@ void GainMonitors::setMeterBounds (const float& x, const float& y, const float& 
         outputModels[i].setGeometry (outputX + column, 0.0f, b, height, s);
     }
 
-    auto& toggleLook = sourceToggle.getLook();
+    auto& toggleLook = *sourceToggle.look;
     toggleLook.roundTopLeft = toggleLook.roundTopRight = toggleLook.roundBottomRight = toggleLook.roundBottomLeft = true;
     sourceToggle.setBoundsScaled (x + inputX, 405.0f * s, groupWidth, 16.0f * s, s, false);
 

@@ -2,10 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/ToggleButtons.h"
 #include "graph/GainMonitor_Ruler.h"
 #include "graph/LevelLabel.h"
 #include "graph/MeterModels.h"
-#include "graph/MeterSourceToggle.h"
 #include "engine/MeterFeed.h"
 
 #include <atomic>
@@ -23,9 +23,6 @@ class QorWrenAudioProcessor;
 struct GainMonitors : public juce::Component,
                       public juce::SettableTooltipClient
 {
-    /** The toggle type the meters own (see MeterSourceToggle). */
-    using SourceToggle = MeterSourceToggle;
-
     /** Builds the strip and registers it with the processor, which must outlive it. Message thread. */
     explicit GainMonitors (QorWrenAudioProcessor& processor);
     /** Unregisters first, so the engine stops feeding before anything goes. Message thread. */
@@ -65,7 +62,7 @@ struct GainMonitors : public juce::Component,
     /** The carried fraction of display frames. */
     MeterFramePacer framePacer;
     /** Makes the input meter show the key (bound by the editor to its state property). */
-    SourceToggle sourceToggle;
+    QorToggle_Button sourceToggle;
     /** The processor's mainChannelCount: the channels shown, read at every use. */
     const std::atomic<int>* channelCount;
     /** Ticks behind the three columns (children of the strip). */
