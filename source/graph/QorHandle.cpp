@@ -4,8 +4,8 @@
 #include "controls/PointerOver.h"
 #include "processor/Constants.h"
 
-QorHandle::QorHandle (float* zoomFloor)
-    : zoom (zoomFloor)
+QorHandle::QorHandle (const std::atomic<float>& zoomFloor)
+    : zoom (&zoomFloor)
 {
     label.setColour (juce::Label::textColourId, lightColour);
     label.setColour (juce::Label::backgroundColourId, juce::Colour (0x1a000000));

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 class MySlider;
 
 /** Base of the graph's handles: a component with a value label that shows and edits the value
@@ -13,8 +15,8 @@ class QorHandle : public juce::Component,
                   public juce::SettableTooltipClient
 {
 public:
-    /** zoomFloor: the graph's zoom floor in dB; must outlive the handle. */
-    explicit QorHandle (float* zoomFloor);
+    /** zoomFloor: the graph's zoom floor in dB (the processor's atomic); must outlive the handle. */
+    explicit QorHandle (const std::atomic<float>& zoomFloor);
     ~QorHandle() override;
 
     /** Opens the value label's editor, showing the label first when it is hidden. Message thread. */
@@ -38,7 +40,7 @@ public:
     static constexpr float idleAlpha = 0.4f;
 
     /** The graph's zoom floor (not owned). */
-    float* zoom = nullptr;
+    const std::atomic<float>* zoom;
 
     /** The control whose value the handle edits (not owned); set by the graph container. */
     MySlider* control = nullptr;

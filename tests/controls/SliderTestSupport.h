@@ -28,9 +28,9 @@ namespace SliderTest
     /** A graph handle with nothing to place. */
     struct TestHandle : QorHandle
     {
-        TestHandle() : QorHandle (&zoomFloor) {}
+        TestHandle() : QorHandle (zoomFloor) {}
         void updateFromCurve() override {}
-        float zoomFloor = -24.0f;
+        std::atomic<float> zoomFloor { -24.0f };
     };
 
     /** Counts the gesture calls one parameter sends to the host, and its value changes. */
