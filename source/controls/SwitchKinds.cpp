@@ -3,6 +3,7 @@
 #include "controls/GuiScale.h"
 #include "controls/SegmentSwitchLooks.h"
 #include "controls/SwitchChannelSlider_LAF.h"
+#include "controls/ToggleButtons.h"
 #include "processor/Constants.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ void SwitchFollower::setSwitchBounds (const float& x, const float& y, const floa
 }
 
 //==============================================================================
-SwitchFilterType::SwitchFilterType (juce::ToggleButton* companionButton)
+SwitchFilterType::SwitchFilterType (FILTER_Button* companionButton)
     : SwitchSlider (new SwitchFilterType_LAF()),
       companion (companionButton)
 {

@@ -5,6 +5,8 @@
 #include "controls/ChannelSliderLabel.h"
 #include "controls/SwitchSlider.h"
 
+class FILTER_Button;
+
 /** The envelope-follower switch: straight line (0) or curve (1). Message thread only. */
 class SwitchFollower : public SwitchSlider
 {
@@ -28,7 +30,7 @@ class SwitchFilterType : public SwitchSlider
 public:
     /** companion: the filter on/off button (not owned, may be null); it must be a sibling of
         the switch, and outlive its use by the switch's handlers. */
-    explicit SwitchFilterType (juce::ToggleButton* companion);
+    explicit SwitchFilterType (FILTER_Button* companion);
     ~SwitchFilterType() override;
 
     /** Lights the segment under the pointer and places the companion. Message thread. */
@@ -54,7 +56,7 @@ public:
     /** Distance between the positions of two neighbouring segments. */
     float segmentPitch = 0.0f;
 
-    juce::ToggleButton* companion = nullptr;
+    FILTER_Button* companion = nullptr;
 
     /** The current press was handed to the companion. */
     bool companionPressed = false;

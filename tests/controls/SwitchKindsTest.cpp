@@ -2,6 +2,7 @@
 
 #include "controls/SegmentSwitchLooks.h"
 #include "controls/SwitchKinds.h"
+#include "controls/ToggleButtons.h"
 #include "processor/Constants.h"
 #include "support/ProcessorFixture.h"
 
@@ -91,10 +92,11 @@ namespace
 {
     /** The filter on/off button as the switch sees it: counts the presses and releases it is
         handed, as the real button opens and closes its host gesture with them. */
-    struct CompanionButton : juce::ToggleButton
+    struct CompanionButton : FILTER_Button
     {
-        void mouseDown (const juce::MouseEvent& e) override { ++presses; juce::ToggleButton::mouseDown (e); }
-        void mouseUp (const juce::MouseEvent& e) override { juce::ToggleButton::mouseUp (e); ++releases; }
+        CompanionButton() : FILTER_Button (nullptr) {}
+        void mouseDown (const juce::MouseEvent& e) override { ++presses; FILTER_Button::mouseDown (e); }
+        void mouseUp (const juce::MouseEvent& e) override { FILTER_Button::mouseUp (e); ++releases; }
 
         int presses = 0, releases = 0;
     };
