@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -121,6 +122,8 @@ namespace
             p.processBlock (block, midi);
         }
 
+        const auto loopStart = std::chrono::steady_clock::now();
+
         for (auto _ : state)
         {
             if (position + blockSize > signal.getNumSamples())
@@ -151,9 +154,12 @@ namespace
             ++blockCount;
         }
 
+        // Plain numbers whose names carry their units: the library's rate counters would print
+        // "/s" or "s" after values that are neither.
+        const double loopNs = (double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - loopStart).count();
         const double frames = (double) state.iterations() * blockSize;
-        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_x"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
+        state.counters["ns_per_frame"] = loopNs / frames;
+        state.counters["realtime_x"] = (frames / rate) / (loopNs * 1.0e-9);
         state.counters["worst_block_us"] = worstBlockNs / 1000.0;
         state.counters["worst_block_budget_pct"] = 100.0 * worstBlockNs / (1.0e9 * blockSize / rate);
     }

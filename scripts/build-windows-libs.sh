@@ -92,10 +92,6 @@ cmake -S /usr/src/googletest -B "$work/gtest-build" "${cross[@]}" -DBUILD_GMOCK=
 cmake --build "$work/gtest-build" -j"$jobs" >&2
 cmake --install "$work/gtest-build" >&2
 
-# Boost is used header-only; its headers are the same for every target, but the cross build
-# must not see the rest of the build machine's /usr/include.
-ln -s /usr/include/boost "$prefix/include/boost"
-
 rm -rf "$work"
 touch "$prefix/.complete"
 echo "$prefix"

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ pkg-config git
-    juce-modules-source libboost-dev libpng-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+    juce-modules-source libpng-dev libjpeg-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcomposite-dev libxcursor-dev
     libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     fonts-urw-base35 fonts-liberation fonts-dejavu-core

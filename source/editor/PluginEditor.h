@@ -22,7 +22,6 @@ public:
     void installValueTexts() override {}
     void layOutControls() override { resized(); }
     void startAutoReleaseTimer (int) override {}
-    juce::ValueTree::Listener* getStateListener() override { return nullptr; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorWrenAudioProcessorEditor)

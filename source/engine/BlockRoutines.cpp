@@ -4,17 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 // The routines of the six modes without look-ahead. Every gain they read is the current value of
 // its ramp: a the audio input gain, dg the detector gain, mk makeup, ms master, wt and dr the wet
 // and dry fractions. Audio thread only; nothing here allocates or locks.
 //
-// Each block routine runs the detection its routine members name as one loop compiled for it
-// (the per-sample routines below are then not called), with the settings of the block in locals;
-// the arithmetic is the per-sample routines' own, in their order, so the results are the same bit
-// for bit, but for the linked gains raised to the balance exponents (BalancedGains: the float
-// logarithm, and g itself for the exponent 1). Routine members in a combination that
-// selectModeRoutines never installs run through the member pointers, sample by sample.
+// selectModeRoutines stores the loop compiled for the mode and its detection (plainModeRoutine),
+// which processBlock calls; it holds the settings of the block in locals. Its arithmetic is the
+// per-sample routines' own, in their order, so the results are the same bit for bit, but for the
+// linked gains raised to the balance exponents (BalancedGains: the float logarithm, and g itself
+// for the exponent 1). The member routines below run sample by sample through the routine
+// members: the reference the compiled loops are tested against.
 
 namespace
 {
@@ -603,64 +604,27 @@ struct Audition
     };
 };
 
-/** The detection that a left/right or mid/side block routine runs for the installed routine
-    members, or false when they are not a pair that selectModeRoutines installs together (with
-    the gain deferral that goes with them). */
-bool installedDetection (const Engine& e, bool midSide, Detection& detection) noexcept
+/** Runs a compiled routine for the processed channel count; with no channel, the member routine
+    (which then does nothing but step the ramps). */
+template <template <int> class Run>
+void runCompiled (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto linkedRoutine = e.linkedGainRoutine;
-    const auto detect = e.channelDetectRoutine;
-    const auto none = &Engine::computeLinkedGainNone;
+    e.takeRoutineFlags();
 
-    if (! midSide)
-    {
-        if (linkedRoutine == none && detect == &Engine::detectLeftRight)
-            detection = Detection::perChannel;
-        else if (linkedRoutine == none && detect == &Engine::detectLeftRightFeedback)
-            detection = Detection::perChannelFeedback;
-        else if (linkedRoutine == &Engine::computeLinkedGainLeftRight && detect == &Engine::readInputSample)
-            detection = Detection::linked;
-        else if (linkedRoutine == &Engine::computeLinkedGainLeftRightFeedback && detect == &Engine::readInputSample)
-            detection = Detection::linkedFeedback;
-        else
-            return false;
-    }
-    else
-    {
-        if (linkedRoutine == none && detect == &Engine::detectMidSide)
-            detection = Detection::perChannel;
-        else if (linkedRoutine == none && detect == &Engine::detectMidSideFeedback)
-            detection = Detection::perChannelFeedback;
-        else if (linkedRoutine == &Engine::computeLinkedGainMidSide && detect == &Engine::detectNone)
-            detection = Detection::linked;
-        else if (linkedRoutine == &Engine::computeLinkedGainMidSideFeedback && detect == &Engine::detectNone)
-            detection = Detection::linkedFeedback;
-        else
-            return false;
-    }
-
-    return isFeedback (detection) == e.gainsDeferred;
+    if (! forChannelCount<Run> (e, buffer))
+        (e.*e.modeBlockRoutine) (buffer);
 }
 
-/** Runs the compiled routine of the installed routine members; false where there is none (the
-    members are to run, sample by sample). */
-template <Layout layout>
-bool runInstalled (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+template <Layout layout, Detection detection>
+void runDetection (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
 {
-    Detection detection;
+    runCompiled<Routine<layout, detection>::template Run> (e, buffer);
+}
 
-    if (e.routinesByPointer || ! installedDetection (e, layout == Layout::midSide, detection))
-        return false;
-
-    switch (detection)
-    {
-        case Detection::perChannel:         return forChannelCount<Routine<layout, Detection::perChannel>::template Run> (e, buffer);
-        case Detection::perChannelFeedback: return forChannelCount<Routine<layout, Detection::perChannelFeedback>::template Run> (e, buffer);
-        case Detection::linked:             return forChannelCount<Routine<layout, Detection::linked>::template Run> (e, buffer);
-        case Detection::linkedFeedback:     return forChannelCount<Routine<layout, Detection::linkedFeedback>::template Run> (e, buffer);
-    }
-
-    return false;
+template <Layout layout>
+void runAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+{
+    runCompiled<Audition<layout>::template Run> (e, buffer);
 }
 
 /** The routine members sample by sample: the linked gain, then for each processed channel its
@@ -688,6 +652,31 @@ void runRoutineMembers (Engine& e, juce::AudioBuffer<float>& buffer, Output&& ou
     }
 }
 } // namespace
+
+CompressorEngine::CompiledRoutine CompressorEngine::plainModeRoutine (int mode, bool linked, bool feedback) noexcept
+{
+    const auto detection = [linked, feedback] (auto leftRightOrMidSide)
+    {
+        constexpr Layout layout = decltype (leftRightOrMidSide)::value;
+        if (linked)
+            return feedback ? &runDetection<layout, Detection::linkedFeedback> : &runDetection<layout, Detection::linked>;
+        return feedback ? &runDetection<layout, Detection::perChannelFeedback> : &runDetection<layout, Detection::perChannel>;
+    };
+
+    using LeftRight = std::integral_constant<Layout, Layout::leftRight>;
+    using MidSide = std::integral_constant<Layout, Layout::midSide>;
+
+    switch (mode)
+    {
+        case leftRight:
+        case leftRightFeedback:  return detection (LeftRight {});
+        case leftRightAudition:  return &runAudition<Layout::leftRight>;
+        case midSide:
+        case midSideFeedback:    return detection (MidSide {});
+        case midSideAudition:    return &runAudition<Layout::midSide>;
+        default:                 return nullptr;
+    }
+}
 
 //==============================================================================
 // Meter hand-over
@@ -764,9 +753,6 @@ float CompressorEngine::balancedGain (float gain, float logGain, float exponent)
 void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
-
-    if (runInstalled<Layout::leftRight> (*this, buffer))
-        return;
 
     runRoutineMembers (*this, buffer, [this, &buffer] (int c, int i, float x)
     {
@@ -862,9 +848,6 @@ void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffe
 {
     takeRoutineFlags();
 
-    if (! routinesByPointer && forChannelCount<Audition<Layout::leftRight>::Run> (*this, buffer))
-        return;
-
     const int numSamples = buffer.getNumSamples();
 
     for (int i = 0; i < numSamples; ++i)
@@ -895,9 +878,6 @@ void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffe
 void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
-
-    if (runInstalled<Layout::midSide> (*this, buffer))
-        return;
 
     // Up to processedChannels only: a mid/side setting left over on a mono bus must never write
     // a second channel.
@@ -1048,9 +1028,6 @@ void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float
 void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
-
-    if (! routinesByPointer && forChannelCount<Audition<Layout::midSide>::Run> (*this, buffer))
-        return;
 
     const int numSamples = buffer.getNumSamples();
 

@@ -4,10 +4,20 @@
 
 #include <cmath>
 
+namespace
+{
+    /** The mode's member routine, where no loop is compiled for it. */
+    void runModeBlockRoutine (CompressorEngine& e, juce::AudioBuffer<float>& buffer)
+    {
+        (e.*e.modeBlockRoutine) (buffer);
+    }
+}
+
 CompressorEngine::CompressorEngine()
     : modeBlockRoutine (&CompressorEngine::processLeftRight),
       linkedGainRoutine (&CompressorEngine::computeLinkedGainNone),
-      channelDetectRoutine (&CompressorEngine::detectLeftRight)
+      channelDetectRoutine (&CompressorEngine::detectLeftRight),
+      compiledRoutine (plainModeRoutine (leftRight, false, false))
 {
     installPlaceholderFilters();
 
@@ -124,12 +134,6 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
     {
         selectModeRoutines();
         keyBus = keySource.load (std::memory_order_relaxed);
-        gainsDeferred = feedbackOn.load (std::memory_order_relaxed);
-
-        if (gainsDeferred)
-            gainSlots = { &nextGains[0], &nextGains[1] };
-        else
-            gainSlots = { &gains[0], &gains[1] };
     }
 
     const auto& key = keyBus == 0 ? mainKey : sideChainKey;
@@ -142,7 +146,7 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
 
     if (keyChannels != 0)
     {
-        (this->*modeBlockRoutine) (buffer);
+        compiledRoutine (*this, buffer);
     }
     else
     {
@@ -335,6 +339,17 @@ void CompressorEngine::selectModeRoutines() noexcept
         channelDetectRoutine = feedback ? &CompressorEngine::detectMidSideFeedback : &CompressorEngine::detectMidSide;
     else
         channelDetectRoutine = feedback ? &CompressorEngine::detectLeftRightFeedback : &CompressorEngine::detectLeftRight;
+
+    // The compiled loop and the gain deferral from the same reading of the switches.
+    const auto compiled = routinesByPointer ? nullptr : plainModeRoutine (mode, linked, feedback);
+    compiledRoutine = compiled != nullptr ? compiled : &runModeBlockRoutine;
+
+    gainsDeferred = feedback;
+
+    if (gainsDeferred)
+        gainSlots = { &nextGains[0], &nextGains[1] };
+    else
+        gainSlots = { &gains[0], &gains[1] };
 }
 
 //==============================================================================

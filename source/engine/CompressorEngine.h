@@ -40,6 +40,8 @@ public:
     using ModeBlockRoutine = void (CompressorEngine::*) (juce::AudioBuffer<float>& buffer);
     using LinkedGainRoutine = void (CompressorEngine::*) (juce::AudioBuffer<float>& buffer, int sample);
     using ChannelDetectRoutine = float (CompressorEngine::*) (juce::AudioBuffer<float>& buffer, int channel, int sample);
+    /** A whole block of the installed mode: processBlock's one call per block. */
+    using CompiledRoutine = void (*) (CompressorEngine& engine, juce::AudioBuffer<float>& buffer);
 
     //==============================================================================
     // Host-facing entry points
@@ -82,6 +84,10 @@ public:
     ModeBlockRoutine modeBlockRoutine;
     LinkedGainRoutine linkedGainRoutine;
     ChannelDetectRoutine channelDetectRoutine;
+    /** The loop compiled for the installed mode and detection (audio thread). The routine members
+        above are the per-sample reference it is tested against, which it calls only where no
+        loop is compiled. */
+    CompiledRoutine compiledRoutine;
     /** The mode whose routines are installed (audio thread). */
     int activeMode = leftRight;
 
@@ -255,12 +261,17 @@ public:
     void computeLinkedGainMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample);
     void computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<float>& buffer, int sample);
 
-    /** Sets the three routine members from `processingMode` and the switches; audio thread. */
+    /** Sets the routine members, compiledRoutine and the gain deferral from `processingMode` and
+        the switches; audio thread. */
     void selectModeRoutines() noexcept;
+
+    /** The compiled routine of a mode without look-ahead (0 to 5) for the switches; null for the
+        look-ahead modes, whose member routines choose their compiled loops themselves. */
+    static CompiledRoutine plainModeRoutine (int mode, bool linked, bool feedback) noexcept;
 
     /** Runs the block routines through the routine members, sample by sample, instead of the
         loops compiled for each detection: the reference those loops are tested against. Set
-        between blocks. */
+        before the block that selects the mode's routines (the first, or one after a mode change). */
     bool routinesByPointer = false;
 
     //==============================================================================

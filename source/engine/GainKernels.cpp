@@ -149,15 +149,17 @@ namespace detail
         return __builtin_cpu_supports ("avx2");
     }
 
-    const bool hasAvx2 = detectAvx2();
+    const bool processorHasAvx2 = detectAvx2();
    #else
-    const bool hasAvx2 = false;
+    const bool processorHasAvx2 = false;
 
     void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept
     {
         staticGainsOf (curve, levels, gains, count);
     }
    #endif
+
+    bool hasAvx2 = processorHasAvx2;
 } // namespace detail
 
 void staticGains (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept

@@ -500,7 +500,14 @@ namespace detail
     void staticGainsRampedAvx2 (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
     void rampThresholdStepsWide (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
     void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
-    extern const bool hasAvx2;
+
+    /** Every AVX2 kernel (these and the look-ahead ring's lowering) runs while set: set when the
+        library loads where the processor has AVX2. The tests clear it between blocks to run the
+        baseline forms and compare them bit for bit; nothing else writes it. */
+    extern bool hasAvx2;
+
+    /** Whether the processor has AVX2, as detected when the library loaded. */
+    extern const bool processorHasAvx2;
 } // namespace detail
 
 /** The gain of one channel for one level, as TransferCurve::computeGain composes the curve and

@@ -59,13 +59,9 @@ void QorWrenAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! restored.isValid())
         return;
 
-    // The editor's own listener is left out of the value changes. It can be looked up only on
-    // the message thread; from the host's thread it hears them, and forwards them to the
-    // message thread itself (see ProcessorEditorHooks::getStateListener).
-    juce::ValueTree::Listener* editorListener = nullptr;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        if (auto* hooks = getEditorHooks())
-            editorListener = hooks->getStateListener();
+    // The editor's own listener is left out of the value changes, on whatever thread the host
+    // restores: the editor registered it with the processor, so no editor lookup is needed.
+    auto* const editorListener = getEditorStateListener();
 
     // The copies skip values that round to the tree's; the tree must hold what the parameters
     // hold now, or a restore right after automation would keep the automated values.

@@ -39,6 +39,9 @@ QorWrenAudioProcessor::QorWrenAudioProcessor()
 
 QorWrenAudioProcessor::~QorWrenAudioProcessor()
 {
+    // First: no posted or polled request may reach the editor or the members while they go.
+    editorBridge.stop();
+
     undoManager.removeChangeListener (&undoHistory);
 
     while (! stateListeners.empty())
@@ -88,12 +91,8 @@ void QorWrenAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     if (engine.lookAheadOn.load())
         setLatencySamples (engine.delayLength.load());
 
-    graphCurve.follower.attackCoef = 0.0f;
-    graphCurve.follower.releaseCoef = 0.0f;
-    graphCurve.follower.attackTimeMs = 0.0f;
-    graphCurve.follower.releaseTimeMs = 0.0f;
-    if (graphCurve.follower.autoReleaseOn)
-        graphCurve.follower.updateAutoRelease ((float) sampleRate);
+    // The graph reads its curve on the message thread: the reset goes there.
+    requestGraphFollowerReset (sampleRate);
 
     // Mid/side, link and balance are dropped while fewer than two channels are known.
     reapplyChannelSettings();
@@ -161,25 +160,30 @@ ProcessorEditorHooks* QorWrenAudioProcessor::getEditorHooks()
 void QorWrenAudioProcessor::requestEditorLayout()
 {
     editorBridge.layoutPending.store (true);
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        flushEditorRequests();
-    else
-        editorBridge.triggerAsyncUpdate();
+    editorBridge.deliver();
 }
 
 void QorWrenAudioProcessor::requestMeterVisibilityUpdate()
 {
     editorBridge.metersPending.store (true);
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        flushEditorRequests();
-    else
-        editorBridge.triggerAsyncUpdate();
+    editorBridge.deliver();
+}
+
+void QorWrenAudioProcessor::requestGraphFollowerReset (double sampleRate)
+{
+    editorBridge.graphResetRate.store (sampleRate);
+    editorBridge.graphResetPending.store (true);
+    editorBridge.deliver();
 }
 
 void QorWrenAudioProcessor::requestAutoReleaseTimer()
 {
-    // May run on the audio thread: a flag only, no lock and no allocation.
     editorBridge.autoReleasePending.store (true);
+
+    // Elsewhere this may be the audio thread: the flag alone, no lock and no allocation; the
+    // bridge's timer picks it up.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        flushEditorRequests();
 }
 
 void QorWrenAudioProcessor::flushEditorRequests()
@@ -188,8 +192,27 @@ void QorWrenAudioProcessor::flushEditorRequests()
     editorBridge.handleAsyncUpdate();
 }
 
+void QorWrenAudioProcessor::EditorBridge::deliver()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        owner.flushEditorRequests();
+    else
+        triggerAsyncUpdate();
+}
+
 void QorWrenAudioProcessor::EditorBridge::handleAsyncUpdate()
 {
+    if (graphResetPending.exchange (false))
+    {
+        auto& follower = owner.graphCurve.follower;
+        follower.attackCoef = 0.0f;
+        follower.releaseCoef = 0.0f;
+        follower.attackTimeMs = 0.0f;
+        follower.releaseTimeMs = 0.0f;
+        if (follower.autoReleaseOn)
+            follower.updateAutoRelease ((float) graphResetRate.load());
+    }
+
     if (metersPending.exchange (false))
     {
         if (auto* meters = owner.levelMeters.load())

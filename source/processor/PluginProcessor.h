@@ -74,40 +74,75 @@ public:
     int preparedBlockSize = 1;
     int preparedSampleRate = 1;
     BusesLayout lastBusesLayout;
-    std::atomic<int> mainChannelCount { 0 };
 
-    /** The engine; its `dspCurve` is the curve the audio uses. */
+    /** The engine. Constructed before the editor-facing members below, which refer into it. */
     CompressorEngine engine;
 
     //==============================================================================
-    // Shared with the editor's graph and meters (message thread unless said otherwise)
+    // What the editor side reads and writes directly, by these names. Owner: who writes the
+    // member (the editor means the editor, its controls, graph and meters). Thread: where it is
+    // written and read. Nothing here is ever touched by the processor from a component.
+
+    /** Owner: the editor's slider listener and the graph's handles. Message thread only: the
+        graph draws it, and prepare's reset of its follower is posted to the message thread. */
     TransferCurve graphCurve;
+    /** The engine's curve. Owner: the ratio and knee listeners (any setting thread) and the
+        graph's threshold handle (message thread) store its settings; the audio thread derives
+        the rest and reads it. */
+    TransferCurve& dspCurve = engine.dspCurve;
+    /** Lowest level of the graph and meters, dB. Owner: the editor. Written on the message
+        thread, read there. */
     std::atomic<float> graphZoomFloor { -24.0f };
+    /** Grid step of the graph's and meters' rulers, dB. Owner: the editor. Message thread. */
     std::atomic<float> graphGridStep { 0.0f };
-    /** The open editor's level meters and level history (non-owning; the components clear these
-        before they go). */
+    /** The open editor's level meters and level history (non-owning). Owner: the components,
+        which set them when made and clear them first in their destructors. Message thread;
+        prepare asks them for visibilityChanged through the editor bridge. */
     std::atomic<juce::Component*> levelMeters { nullptr };
     std::atomic<juce::Component*> levelHistory { nullptr };
-    /** The meters' enable flags; they live with the frame FIFOs in `engine.meterFeed`, which the
-        meters read on the message thread. */
+    /** The meters' enable flags: the engine pushes meter points only while they are set. Owner:
+        the components (message thread); read by the audio thread. */
     std::atomic<bool>& levelMetersEnabled = engine.meterFeed.levelMetersEnabled;
     std::atomic<bool>& levelHistoryEnabled = engine.meterFeed.levelHistoryEnabled;
-
-    // Editor bookkeeping kept here so that it outlives the editor (message thread)
+    /** The frame FIFOs the meter components read (reader side on the message thread, producer
+        the audio thread). They belong to the engine, so they outlive every component. */
+    MeterFeed& meterFeed = engine.meterFeed;
+    /** The input meter shows the detector's key level. Owner: the editor's `inpMonitorForSC`
+        listener (message thread); read by the audio thread. */
+    std::atomic<bool>& inputMeterShowsKey = engine.inputMeterShowsKey;
+    /** The A/B switch shows B. Owner: the editor's A/B action. Message thread. */
     bool showingB = false;
+    /** The current preset was opened outside the preset selector, and its full path. Owner: the
+        preset browser. Message thread. */
     bool presetOutOfChooser = false;
     juce::String currentPresetFile;
-    bool editorLinkFlag = false;
+    /** The channel-link button's state as the editor last set it; the balance value texts read
+        it. Owner: the editor. Message thread (atomic, as paint code reads it). */
+    std::atomic<bool> editorLinkFlag { false };
+    /** The main input's channel count, at most 2. Owner: prepare (host's preparing thread), and
+        the editor before the first prepare; the editor and the channel listeners read it. */
+    std::atomic<int> mainChannelCount { 0 };
+
+    /** The editor's own listener on state A (null while no editor is open): a state restore on
+        any thread leaves it out of the changes of the window settings, the preset bookkeeping
+        and the parameter values. The editor registers it when made and clears it first when it
+        goes. Message thread; read by the restoring thread. */
+    void setEditorStateListener (juce::ValueTree::Listener* listener) noexcept { editorStateListener.store (listener); }
+    juce::ValueTree::Listener* getEditorStateListener() const noexcept { return editorStateListener.load(); }
 
     /** The automatic-release value the AUTO_REL_ID listener last saw. */
     std::atomic<bool> lastAutoReleaseValue { false };
 
     //==============================================================================
     /** Delivers what host and audio threads want of the editor and the meters on the message
-        thread: run pending requests now when already there, else post them. */
+        thread: run at once when already there, else posted (host threads) or raised as a flag
+        that a slow timer on the message thread picks up (the automatic-release request, which
+        may come from the audio thread). */
     void requestEditorLayout();
     void requestMeterVisibilityUpdate();
     void requestAutoReleaseTimer();
+    /** Resets graphCurve's follower for `sampleRate` on the message thread. */
+    void requestGraphFollowerReset (double sampleRate);
     /** Runs pending editor requests at once; message thread (tests flush the bridge with it). */
     void flushEditorRequests();
 
@@ -129,17 +164,29 @@ private:
     {
     public:
         explicit EditorBridge (QorWrenAudioProcessor& p) : owner (p) {}
-        ~EditorBridge() override
+        ~EditorBridge() override { stop(); }
+
+        /** Message thread (constructor). */
+        void start() { startTimer (20); }
+        /** Nothing pending runs after this. Any thread, before the processor's members go. */
+        void stop()
         {
             stopTimer();
             cancelPendingUpdate();
         }
-        void start() { startTimer (20); }
+
+        /** Message thread. */
         void handleAsyncUpdate() override;
 
-        std::atomic<bool> layoutPending { false }, metersPending { false }, autoReleasePending { false };
+        /** Posts the pending requests, or runs them when already on the message thread. */
+        void deliver();
+
+        std::atomic<bool> layoutPending { false }, metersPending { false }, autoReleasePending { false },
+                          graphResetPending { false };
+        std::atomic<double> graphResetRate { 0.0 };
 
     private:
+        /** Message thread. */
         void timerCallback() override
         {
             if (autoReleasePending.load (std::memory_order_relaxed))
@@ -150,6 +197,7 @@ private:
     };
 
     EditorBridge editorBridge { *this };
+    std::atomic<juce::ValueTree::Listener*> editorStateListener { nullptr };
 
     std::vector<std::unique_ptr<ListenerBase>> parameterListeners;
     std::vector<std::unique_ptr<ListenerBase>> stateListeners;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "processor/Constants.h"
+#include "engine/GainKernels.h"
 #include "support/ProcessorFixture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -13,13 +15,16 @@
 #include <string>
 #include <vector>
 
-// Renders a fixed seeded programme through every processing mode, per channel and linked, and
+// Renders a fixed programme, made from a seeded generator's integers, through every processing mode, per channel and linked, and
 // through the features that change the per-sample work (side-chain filter, automatic release,
 // level follower, hold, threshold automation, meters, a side-chain key, switching off and on,
 // odd block sizes, a mono bus), and compares the output with tests/engine/golden/output.txt:
 // per 2048 samples and channel the sum of magnitudes, a sparse subset of samples, and with
 // meters on sums of the frames the meters read. It guards the optimised routines against any change of result
 // beyond 1e-6 relative (the float approximations of the curve stay within that).
+//
+// Where the processor has AVX2 every case is rendered again with the baseline kernels, which
+// must give the same bits.
 //
 // QORWREN_REGENERATE_GOLDEN=1 rewrites the file. QORWREN_OUTPUT_DUMP=<file> also writes every
 // output sample in binary, and <file>.numbers every number at full precision, so that two builds
@@ -112,25 +117,26 @@ namespace
         return cases;
     }
 
-    /** Noise whose level steps between -40 and -2 dBFS, partly correlated between the channels
-        so that mid and side differ. */
+    /** Noise whose level steps between about -40 and -2 dBFS, partly correlated between the
+        channels so that mid and side differ. Made from the generator's integers alone (the
+        standard library's distributions and powers differ between libraries): every sample
+        and gain is an exact float. */
     juce::AudioBuffer<float> makeProgramme (int channels, std::uint32_t seed)
     {
         juce::AudioBuffer<float> signal (channels, totalSamples);
         std::mt19937 random (seed);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::uniform_real_distribution<float> levelDb (-40.0f, -2.0f);
+        const auto noise = [&random] { return (float) ((int) (random() >> 8) - (1 << 23)) / (float) (1 << 23); };
         float gain = 0.0f;
 
         for (int i = 0; i < totalSamples; ++i)
         {
             if (i % 1733 == 0)
-                gain = std::pow (10.0f, levelDb (random) / 20.0f);
+                gain = (float) (10 + (int) (random() % 800u)) / 1024.0f;
 
-            const float common = noise (random);
+            const float common = noise();
 
             for (int c = 0; c < channels; ++c)
-                signal.setSample (c, i, gain * (0.6f * common + 0.4f * noise (random)));
+                signal.setSample (c, i, gain * (0.6f * common + 0.4f * noise()));
         }
 
         return signal;
@@ -360,6 +366,17 @@ TEST (OutputGolden, EveryModeAndFeatureRendersTheStoredOutput)
         SCOPED_TRACE (c.name);
         const auto r = render (c);
         write (c, r);
+
+        // Where the processor has AVX2, the baseline kernels render the same bits.
+        if (routines::detail::processorHasAvx2)
+        {
+            routines::detail::hasAvx2 = false;
+            const auto baseline = render (c);
+            routines::detail::hasAvx2 = true;
+            ASSERT_EQ (baseline.samples.size(), r.samples.size());
+            EXPECT_EQ (std::memcmp (baseline.samples.data(), r.samples.data(), r.samples.size() * sizeof (float)), 0)
+                << "the baseline kernels differ from the AVX2 ones";
+        }
 
         const auto found = golden.find (c.name);
         ASSERT_NE (found, golden.end()) << "no golden output for " << c.name;

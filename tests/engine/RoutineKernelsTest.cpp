@@ -127,7 +127,7 @@ TEST (RoutineKernels, StaticGainsOfManyLevelsAreTheCurvesGainsBitForBit)
         // Both forms, the baseline's and (where this processor runs it) the AVX2 one.
         for (bool avx2 : { false, true })
         {
-            if (avx2 && ! routines::detail::hasAvx2)
+            if (avx2 && ! routines::detail::processorHasAvx2)
                 continue;
 
             SCOPED_TRACE (avx2 ? "AVX2" : "baseline");
@@ -176,7 +176,7 @@ TEST (RoutineKernels, RampedStaticGainsAreTheGainsOfEachStepsCurveBitForBit)
 
             for (bool avx2 : { false, true })
             {
-                if (avx2 && ! routines::detail::hasAvx2)
+                if (avx2 && ! routines::detail::processorHasAvx2)
                     continue;
 
                 float gains[routines::CurveSteps::length];

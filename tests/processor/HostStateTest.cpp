@@ -317,24 +317,29 @@ namespace
                              public ProcessorEditorHooks
     {
     public:
-        FakeEditor (juce::AudioProcessor& p, juce::ValueTree s) : juce::AudioProcessorEditor (p), state (s)
+        FakeEditor (QorWrenAudioProcessor& p, juce::ValueTree s) : juce::AudioProcessorEditor (p), owner (p), state (s)
         {
             setSize (100, 100);
+            owner.setEditorStateListener (&listener);
             state.addListener (&listener);
         }
 
-        ~FakeEditor() override { state.removeListener (&listener); }
+        ~FakeEditor() override
+        {
+            owner.setEditorStateListener (nullptr);
+            state.removeListener (&listener);
+        }
 
         void addControls() override {}
         void attachControls() override {}
         void installValueTexts() override {}
         void layOutControls() override {}
         void startAutoReleaseTimer (int) override {}
-        juce::ValueTree::Listener* getStateListener() override { return &listener; }
 
         RecordingListener listener;
 
     private:
+        QorWrenAudioProcessor& owner;
         juce::ValueTree state;
     };
 
@@ -375,7 +380,7 @@ TEST (HostState, RestoreOnTheMessageThreadLeavesOutTheEditorsListenerExceptForTh
     EXPECT_EQ (parameterValue (p, ParameterIDs::THRESHOLD_ID), parameterValue (other, ParameterIDs::THRESHOLD_ID));
 }
 
-TEST (HostStateCrossThread, RestoreOnAnotherThreadNeverLooksUpTheEditorSoItsListenerHearsTheValues)
+TEST (HostStateCrossThread, RestoreOnAnotherThreadAlsoLeavesOutTheEditorsListenerExceptForTheFiveProperties)
 {
     QorWrenAudioProcessor other;
     changeEverything (other, 0.37f, true);
@@ -388,9 +393,7 @@ TEST (HostStateCrossThread, RestoreOnAnotherThreadNeverLooksUpTheEditorSoItsList
     std::thread host ([&] { restoreState (p, blob); });
     host.join();
 
-    const auto heard = listener.take();
-    EXPECT_EQ (heard.count (ParameterIDs::THRESHOLD_ID), 1u);
-    EXPECT_EQ (heard.count (PLUGIN_HEIGHT_ID), 1u);
+    EXPECT_EQ (listener.take(), (std::set<juce::String> { INP_SLIDER_ID, AHE_ON_OFF_ID, AHE_ID, SIDECHAIN_SET_ID, AUDITION_ID }));
     EXPECT_EQ (parameterValue (p, ParameterIDs::THRESHOLD_ID), parameterValue (other, ParameterIDs::THRESHOLD_ID));
 }
 
