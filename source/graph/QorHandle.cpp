@@ -31,6 +31,34 @@ QorHandle::QorHandle (const std::atomic<float>& zoomFloor)
 
 QorHandle::~QorHandle() = default;
 
+void QorHandle::mouseEnter (const juce::MouseEvent& event)
+{
+    if (control != nullptr)
+        control->mouseEnter (event);
+
+    alpha = hoverAlpha;
+    label.setVisible (true);
+    repaint();
+}
+
+void QorHandle::mouseExit (const juce::MouseEvent& event)
+{
+    if (control != nullptr)
+        control->mouseExit (event);
+
+    alpha = idleAlpha;
+    label.setVisible (false);
+    repaint();
+}
+
+void QorHandle::showInUse()
+{
+    if (alpha == idleAlpha)
+        alpha = hoverAlpha;
+
+    label.setVisible (true);
+}
+
 void QorHandle::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (! label.isVisible())

@@ -19,6 +19,13 @@ public:
     explicit QorHandle (const std::atomic<float>& zoomFloor);
     ~QorHandle() override;
 
+    /** Lights the handle and shows its label, and passes the event to the control. Message thread. */
+    void mouseEnter (const juce::MouseEvent& event) override;
+
+    /** Dims the handle, hides its label and passes the event to the control, which ends an open
+        wheel gesture. Handles clear their own gesture flags too. Message thread. */
+    void mouseExit (const juce::MouseEvent& event) override;
+
     /** Opens the value label's editor, showing the label first when it is hidden. Message thread. */
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
@@ -68,6 +75,10 @@ public:
 
     /** Set while the graph panel is closed: hovering the control then leaves the handle dim. */
     bool graphHidden = false;
+
+protected:
+    /** At the first drag or wheel event of a gesture: an idle handle lights up and the label shows. */
+    void showInUse();
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QorHandle)

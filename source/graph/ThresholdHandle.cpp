@@ -51,14 +51,6 @@ void ThresholdHandle::placeDotAtCentre (float centreX)
     dot = { centreX - half, farEdge - (centreX - margin) - half, size, size };
 }
 
-void ThresholdHandle::showInUse()
-{
-    if (alpha == idleAlpha)
-        alpha = hoverAlpha;
-
-    label.setVisible (true);
-}
-
 //==============================================================================
 void ThresholdHandle::paint (juce::Graphics& g)
 {
@@ -84,21 +76,10 @@ bool ThresholdHandle::hitTest (int x, int y)
     return reference.getDistanceFrom ({ (float) x, (float) y }) < hitRadius;
 }
 
-void ThresholdHandle::mouseEnter (const juce::MouseEvent& event)
-{
-    control->mouseEnter (event);
-    alpha = hoverAlpha;
-    label.setVisible (true);
-    repaint();
-}
-
 void ThresholdHandle::mouseExit (const juce::MouseEvent& event)
 {
-    control->mouseExit (event);
-    alpha = idleAlpha;
     wheeling = false;
-    label.setVisible (false);
-    repaint();
+    QorHandle::mouseExit (event);
 }
 
 //==============================================================================

@@ -28,10 +28,7 @@ public:
         wheeling; never while the dot is hidden. */
     bool hitTest (int x, int y) override;
 
-    /** Message thread: lights the handle and its label, and passes the event to the control. */
-    void mouseEnter (const juce::MouseEvent& event) override;
-    /** Message thread: dims the handle, hides its label and passes the event to the control, which
-        ends a wheel gesture. */
+    /** Message thread: as every handle's, and the wheel gesture ends. */
     void mouseExit (const juce::MouseEvent& event) override;
     /** Message thread: opens the gesture (not for a double click); ctrl resets to -6 dB. */
     void mouseDown (const juce::MouseEvent& event) override;
@@ -101,7 +98,6 @@ private:
     float zoomFloor() const noexcept;
     /** The dot rectangle for a centre on the diagonal. */
     void placeDotAtCentre (float centreX);
-    void showInUse();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThresholdHandle)
 };
