@@ -76,9 +76,9 @@ namespace
 
     struct StillHandle : QorHandle
     {
-        StillHandle() : QorHandle (&zoomFloor) {}
+        StillHandle() : QorHandle (zoomFloor) {}
         void updateFromCurve() override {}
-        float zoomFloor = -96.0f;
+        std::atomic<float> zoomFloor { -96.0f };
     };
 
     // Counts the host gestures of one parameter.
