@@ -1,6 +1,5 @@
 #include "controls/SegmentSwitchLooks.h"
 
-#include "controls/GuiScale.h"
 #include "processor/Constants.h"
 
 namespace
@@ -46,17 +45,10 @@ namespace
         return path.createPathWithRoundedCorners (radius);
     }
 
-    // A part smaller than this would give images of a pixel or none.
+    // A segment smaller than this would give images of a pixel or none.
     bool isTooSmallToRender (float pw, float ph)
     {
         return pw <= 0.5f || ph <= 0.5f;
-    }
-
-    /** A segment looks pressed while the button is down on the slider with the pointer inside it
-        and over that segment. */
-    bool isPressed (const juce::Slider& slider, int hoverArea, int area)
-    {
-        return hoverArea == area && slider.isMouseButtonDown() && SwitchSlider_LAF::isPointerWithin (slider);
     }
 }
 
@@ -65,9 +57,7 @@ SwitchFilterType_LAF::~SwitchFilterType_LAF() = default;
 
 void SwitchFilterType_LAF::setSwitchGeometry (const float& x, const float& y, const float& width, const float& height)
 {
-    storeGeometry (x, y, width, height);
-    setPartSize (width / 3.0f - getGuiScale().gap, height);
-    followScaleChange();
+    setSegmentGeometry (x, y, width, height, 3);
 }
 
 void SwitchFilterType_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
@@ -76,8 +66,6 @@ void SwitchFilterType_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, i
     if (redraw.exchange (false))
         renderImages();
 
-    const auto on = pluginOn.load();
-    const auto area = hoverArea;
     const auto v = juce::roundToInt (slider.getValue());
     const auto isActive = active.load();
     const auto leftSelected = isActive && v == juce::roundToInt (slider.getMinimum());
@@ -85,22 +73,17 @@ void SwitchFilterType_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, i
     const auto middleSelected = isActive && ! leftSelected && ! rightSelected;
     const auto w = (float) slider.getWidth();
 
-    drawHalfSize (g, leftSelected ? onLeft : offLeft, 0.0f, partOpacity (isPressed (slider, area, 1), on));
-    drawHalfSize (g, middleSelected ? onMiddle : offMiddle, w / 3.0f, partOpacity (isPressed (slider, area, 3), on));
-    drawHalfSize (g, rightSelected ? onRight : offRight, w * 2.0f / 3.0f, partOpacity (isPressed (slider, area, 2), on));
+    drawSegments (g, slider, { { leftSelected ? onLeft : offLeft, 0.0f, 1 },
+                               { middleSelected ? onMiddle : offMiddle, w / 3.0f, 3 },
+                               { rightSelected ? onRight : offRight, w * 2.0f / 3.0f, 2 } });
 }
 
 void SwitchFilterType_LAF::renderImages()
 {
-    const auto s = getGuiScale().scale;
-    const auto gap = getGuiScale().gap;
-    const auto pw = juce::jmax (0.0f, partWidth);
-    const auto ph = juce::jmax (0.0f, partHeight);
-    renderScale = s;
-
-    layOutShape (leftArea, { 0.0f, 0.0f, pw, ph }, 2.0f * s, 0.0f, 0.0f, 2.0f * s);
-    layOutShape (middleArea, { gap + pw, 0.0f, pw, ph }, 0.0f, 0.0f, 0.0f, 0.0f);
-    layOutShape (rightArea, { 2.0f * (gap + pw), 0.0f, pw, ph }, 0.0f, 2.0f * s, 2.0f * s, 0.0f);
+    layOutSegmentAreas (3);
+    const auto s = renderScale;
+    const auto pw = partWidth;
+    const auto ph = partHeight;
 
     if (isTooSmallToRender (pw, ph))
     {
@@ -134,9 +117,7 @@ SwitchFollower_LAF::~SwitchFollower_LAF() = default;
 
 void SwitchFollower_LAF::setSwitchGeometry (const float& x, const float& y, const float& width, const float& height)
 {
-    storeGeometry (x, y, width, height);
-    setPartSize (width / 2.0f - getGuiScale().gap, height);
-    followScaleChange();
+    setSegmentGeometry (x, y, width, height, 2);
 }
 
 void SwitchFollower_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
@@ -145,24 +126,18 @@ void SwitchFollower_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int
     if (redraw.exchange (false))
         renderImages();
 
-    const auto on = pluginOn.load();
-    const auto area = hoverArea;
     const auto atStart = juce::roundToInt (slider.getValue()) == juce::roundToInt (slider.getMinimum());
 
-    drawHalfSize (g, atStart ? onLeft : offLeft, 0.0f, partOpacity (isPressed (slider, area, 1), on));
-    drawHalfSize (g, atStart ? offRight : onRight, (float) slider.getWidth() * 0.5f, partOpacity (isPressed (slider, area, 2), on));
+    drawSegments (g, slider, { { atStart ? onLeft : offLeft, 0.0f, 1 },
+                               { atStart ? offRight : onRight, (float) slider.getWidth() * 0.5f, 2 } });
 }
 
 void SwitchFollower_LAF::renderImages()
 {
-    const auto s = getGuiScale().scale;
-    const auto gap = getGuiScale().gap;
-    const auto pw = juce::jmax (0.0f, partWidth);
-    const auto ph = juce::jmax (0.0f, partHeight);
-    renderScale = s;
-
-    layOutShape (leftArea, { 0.0f, 0.0f, pw, ph }, 2.0f * s, 0.0f, 0.0f, 2.0f * s);
-    layOutShape (rightArea, { gap + pw, 0.0f, pw, ph }, 0.0f, 2.0f * s, 2.0f * s, 0.0f);
+    layOutSegmentAreas (2);
+    const auto s = renderScale;
+    const auto pw = partWidth;
+    const auto ph = partHeight;
 
     if (isTooSmallToRender (pw, ph))
     {

@@ -47,6 +47,7 @@ public:
         pressed segment and that is not the current type's. Message thread. */
     void mouseUp (const juce::MouseEvent&) override;
 
+    /** Neither a double click nor the wheel does anything here. Message thread. */
     void mouseDoubleClick (const juce::MouseEvent&) override {}
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
@@ -82,16 +83,18 @@ public:
     explicit SwitchChannelSlider (const std::atomic<float>* channelMode);
     ~SwitchChannelSlider() override;
 
+    /** Entering, leaving, pressing, releasing, the wheel and the modifier keys work as on a
+        LikeSwitchSlider; there is no hover area. Message thread. */
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override {}
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-
-    /** A quarter of the range per component width (0.05 of that with shift). Message thread. */
-    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override;
+
+    /** A quarter of the range per component width (0.05 of that with shift). Message thread. */
+    void mouseDrag (const juce::MouseEvent&) override;
 
     /** Sets the side labels' levels: the side the balance leans to stays full, the other fades
         to 0 at the end of the range. Message thread. */

@@ -77,3 +77,35 @@ void SwitchSlider_LAF::drawHalfSize (juce::Graphics& g, const juce::Image& image
     g.setOpacity (opacity);
     g.drawImageTransformed (image, juce::AffineTransform::scale (0.5f).translated (x, 0.0f));
 }
+
+void SwitchSlider_LAF::setSegmentGeometry (const float& x, const float& y, const float& width, const float& height,
+                                           int segments)
+{
+    storeGeometry (x, y, width, height);
+    setPartSize (width / (float) segments - getGuiScale().gap, height);
+    followScaleChange();
+}
+
+void SwitchSlider_LAF::layOutSegmentAreas (int segments)
+{
+    const auto s = getGuiScale().scale;
+    const auto pitch = getGuiScale().gap + juce::jmax (0.0f, partWidth);
+    const auto pw = juce::jmax (0.0f, partWidth);
+    const auto ph = juce::jmax (0.0f, partHeight);
+    renderScale = s;
+
+    layOutShape (leftArea, { 0.0f, 0.0f, pw, ph }, 2.0f * s, 0.0f, 0.0f, 2.0f * s);
+    if (segments == 3)
+        layOutShape (middleArea, { pitch, 0.0f, pw, ph }, 0.0f, 0.0f, 0.0f, 0.0f);
+    layOutShape (rightArea, { (float) (segments - 1) * pitch, 0.0f, pw, ph }, 0.0f, 2.0f * s, 2.0f * s, 0.0f);
+}
+
+void SwitchSlider_LAF::drawSegments (juce::Graphics& g, const juce::Slider& slider,
+                                     std::initializer_list<SegmentImage> segments) const
+{
+    const auto on = pluginOn.load();
+    const auto pointedAt = slider.isMouseButtonDown() && isPointerWithin (slider) ? hoverArea : 0;
+
+    for (const auto& segment : segments)
+        drawHalfSize (g, segment.image, segment.x, partOpacity (segment.area == pointedAt, on));
+}

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <initializer_list>
 
 #include "controls/RoundedShapes.h"
 
@@ -27,11 +28,11 @@ public:
         Message thread. */
     virtual void updateScale();
 
-    /** The value range spans from the middle of the first part to the middle of the last; no
+    /** The value range spans from the middle of the first segment to the middle of the last; no
         text box. Message thread. */
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
-    /** The opacity of a part: 0.85 while pressed, halved while the plug-in is off. */
+    /** The opacity of a segment or knob: 0.85 while pressed, halved while the plug-in is off. */
     static float partOpacity (bool pressed, bool pluginOn);
 
     /** True when the pointer (as the GUI seams report it) lies within component's bounds,
@@ -94,13 +95,35 @@ protected:
     /** Asks for new images when the GUI scale changed since the last geometry. */
     void followScaleChange();
 
-    /** Sets the part size and its halves, and partShape's integer size (truncated, never below 0). */
+    /** Sets the segment or knob size and its halves, and partShape's integer size (truncated, never below 0). */
     void setPartSize (float width, float height);
 
 
     /** Draws image at half size with its left edge at x (editor pixels), at opacity.
         An invalid image or an empty clip draws nothing. */
     static void drawHalfSize (juce::Graphics&, const juce::Image& image, float x, float opacity);
+
+    //==============================================================================
+    // Shared by the segment looks.
+
+    /** The geometry of a switch of `segments` equal segments, each width / segments - gap wide. */
+    void setSegmentGeometry (const float& x, const float& y, const float& width, const float& height, int segments);
+
+    /** Takes the GUI scale as renderScale and lays out the hit areas (left, middle when there are
+        three segments, right) for the current segment size, one gap apart. */
+    void layOutSegmentAreas (int segments);
+
+    /** One segment's image, its left edge in editor pixels and its hit area's number. */
+    struct SegmentImage
+    {
+        const juce::Image& image;
+        float x;
+        int area;
+    };
+
+    /** Draws the segments at half size: at 0.85 while pressed (the button down on the slider with
+        the pointer inside it and over the segment's area), halved while the plug-in is off. */
+    void drawSegments (juce::Graphics&, const juce::Slider&, std::initializer_list<SegmentImage>) const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SwitchSlider_LAF)

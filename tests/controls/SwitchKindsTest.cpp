@@ -170,6 +170,15 @@ TEST_F (FilterTypeFixture, WhileTheFilterIsOffTheButtonFollowsTheHoveredSegment)
     EXPECT_EQ (button.getX(), 10);
 }
 
+TEST_F (FilterTypeFixture, EveryChangeOfTypeMovesTheButtonOntoTheNewType)
+{
+    for (int type : { 2, 0, 1 })
+    {
+        fixture.setParameter (ParameterIDs::FILTER_TYPE_ID, (float) type);
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (10 + 29 * type, 10, 29, 16));
+    }
+}
+
 TEST_F (FilterTypeFixture, AClickOnASegmentWhileTheFilterIsOffEngagesItAndChoosesThatType)
 {
     enterAt (segment (1));

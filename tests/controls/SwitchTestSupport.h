@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SliderTestSupport.h"
+
 #include "controls/SwitchSlider.h"
 #include "gui/GuiTestSupport.h"
 
@@ -101,14 +103,5 @@ namespace SwitchTest
         return c.localPointToGlobal (juce::Point<int> (x, y));
     }
 
-    inline juce::MouseWheelDetails wheel (float deltaY, float deltaX = 0.0f, bool reversed = false)
-    {
-        juce::MouseWheelDetails details;
-        details.deltaX = deltaX;
-        details.deltaY = deltaY;
-        details.isReversed = reversed;
-        details.isSmooth = false;
-        details.isInertial = false;
-        return details;
-    }
+    using SliderTest::wheel;
 }
