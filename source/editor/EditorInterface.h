@@ -8,7 +8,7 @@ class GraphHandles;
 class VORLUND_LOGO;
 
 /** What the resize corner and the graph-panel animation need of the editor window and of its
-    control aggregate. The editor implements it; every part it hands out lives as long as the
+    control aggregate. The editor implements it; everything it hands out lives as long as the
     editor. Message thread only.
 */
 class EditorInterface

@@ -16,6 +16,21 @@ namespace
         if (! c.isVisible())
             c.setVisible (true);
     }
+
+    /** The three handles (hidden ones leave their knobs' hover alone), the grid and the numbers. */
+    void showHandles (GraphHandles& handles, bool show)
+    {
+        handles.handlesShown = show;
+
+        for (auto* handle : std::initializer_list<QorHandle*> { &handles.ratioLines, &handles.kneeHandle, &handles.thresholdHandle })
+        {
+            handle->setVisible (show);
+            handle->graphHidden = ! show;
+        }
+
+        handles.grid->shown = show;
+        handles.numbers->shown = show;
+    }
 }
 
 GraphPanelAnimator::GraphPanelAnimator (EditorInterface& e) : editor (e)
@@ -273,16 +288,7 @@ void GraphPanelAnimator::hidePanel()
     editor.getZoomSelector().setVisible (false);
     editor.getLevelHistory().setVisible (false);
     handles.curveView->setVisible (false);
-    handles.handlesShown = false;
-
-    for (auto* handle : std::initializer_list<QorHandle*> { &handles.ratioLines, &handles.kneeHandle, &handles.thresholdHandle })
-    {
-        handle->setVisible (false);
-        handle->graphHidden = true;
-    }
-
-    handles.grid->shown = false;
-    handles.numbers->shown = false;
+    showHandles (handles, false);
 }
 
 void GraphPanelAnimator::showPanel()
@@ -299,18 +305,7 @@ void GraphPanelAnimator::showPanel()
     showIfHidden (*handles.curveView);
 
     if (! handles.handlesShown)
-    {
-        handles.handlesShown = true;
-
-        for (auto* handle : std::initializer_list<QorHandle*> { &handles.ratioLines, &handles.kneeHandle, &handles.thresholdHandle })
-        {
-            handle->setVisible (true);
-            handle->graphHidden = false;
-        }
-
-        handles.grid->shown = true;
-        handles.numbers->shown = true;
-    }
+        showHandles (handles, true);
 }
 
 void GraphPanelAnimator::setAspectRatio (double ratio)

@@ -30,7 +30,7 @@ public:
     ~GraphPanelAnimator();
 
     /** Without animate, puts the fields into the state a finished transition to shouldShow leaves
-        (the editor shows or hides the panel's parts itself). With animate, starts the transition
+        (the editor shows or hides the panel's components itself). With animate, starts the transition
         to shouldShow; the first animated request after construction is ignored (it is the state
         listener's call with the current value). Message thread; any other thread's call is posted
         there. */

@@ -12,7 +12,7 @@
 namespace EditorTest
 {
     /** The editor as the resize corner and the graph-panel animation see it: a plain window
-        component with a constrainer, the real graph parts of the control aggregate (on plain
+        component with a constrainer, the real graph components of the control aggregate (on plain
         curves), plain buttons, and a record of every layout, save and logo placement. Built
         with the graph panel open at GUI scale s, the window at (10, 20). */
     struct EditorStandIn : EditorInterface

@@ -57,7 +57,7 @@ namespace
         EXPECT_FALSE (rig.editor.showGraphButton.isEnabled());
     }
 
-    /** The panel's parts (zoom selector, level history, curve view, the three handles) and the
+    /** The panel's components (zoom selector, level history, curve view, the three handles) and the
         fade the grid shows. */
     void expectPanel (Rig& rig, bool visible, float alpha)
     {

@@ -30,12 +30,12 @@ namespace
 
         juce::MouseEvent event (juce::Point<float> offset, juce::ModifierKeys mods)
         {
-            GuiTest::MouseEventSpec spec;
-            spec.downPosition = juce::Point<float> { 5.0f, 5.0f };
-            spec.position = *spec.downPosition + offset;
-            spec.modifiers = mods;
-            spec.wasDragged = offset != juce::Point<float>();
-            return GuiTest::makeMouseEvent (corner, spec);
+            GuiTest::MouseEventSpec fields;
+            fields.downPosition = juce::Point<float> { 5.0f, 5.0f };
+            fields.position = *fields.downPosition + offset;
+            fields.modifiers = mods;
+            fields.wasDragged = offset != juce::Point<float>();
+            return GuiTest::makeMouseEvent (corner, fields);
         }
 
         void press (juce::ModifierKeys mods = leftButton) { corner.mouseDown (event ({}, mods)); }

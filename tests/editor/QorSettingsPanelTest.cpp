@@ -58,7 +58,7 @@ namespace
     }
 }
 
-TEST (QorSettingsPanel, LaysOutItsPartsWithScaledSizesRoundedToEven)
+TEST (QorSettingsPanel, LaysOutItsChildrenWithScaledSizesRoundedToEven)
 {
     struct Case
     {

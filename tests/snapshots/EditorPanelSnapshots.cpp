@@ -70,7 +70,7 @@ namespace
     }
 
     //==============================================================================
-    /** A part of the panel that has no look of its own here: a translucent box and its name. */
+    /** A piece of the panel that has no look of its own here: a translucent box and its name. */
     struct Placeholder : juce::Component
     {
         explicit Placeholder (juce::String n) : name (std::move (n)) {}
