@@ -2,6 +2,7 @@
 
 #include "SliderTestSupport.h"
 #include "controls/ButtonAttachments.h"
+#include "controls/SlideSwitchLooks.h"
 #include "controls/SwitchKinds.h"
 #include "controls/ToggleButtons.h"
 #include "processor/Constants.h"
@@ -287,12 +288,12 @@ namespace
     /** An event at x whose press was at pressX. */
     juce::MouseEvent eventAt (juce::Component& c, float x, float pressX, juce::int64 timeMillis = t0)
     {
-        GuiTest::MouseEventSpec spec;
-        spec.position = { x, 8.0f };
-        spec.downPosition = juce::Point<float> (pressX, 8.0f);
-        spec.modifiers = juce::ModifierKeys::leftButtonModifier;
-        spec.timeMillis = timeMillis;
-        return GuiTest::makeMouseEvent (c, spec);
+        GuiTest::MouseEventSpec fields;
+        fields.position = { x, 8.0f };
+        fields.downPosition = juce::Point<float> (pressX, 8.0f);
+        fields.modifiers = juce::ModifierKeys::leftButtonModifier;
+        fields.timeMillis = timeMillis;
+        return GuiTest::makeMouseEvent (c, fields);
     }
 
     /** Sends every handler an event: a press at 10.4, drags to 10 and 30, a release at release. */
@@ -401,24 +402,21 @@ namespace
         /** Local x of the middle of the segment of position p. */
         static float segment (int p) { return 14.0f + 30.0f * (float) p; }
 
-        void pointTo (float localX) { pointer.moveTo (onScreen (filterType, (int) localX, 8)); }
-
-        void enterAt (float localX)
+        /** Puts the pointer at local x of the switch and gives an event there, with the button
+            held unless it is a plain pointer event. */
+        juce::MouseEvent at (float localX, juce::ModifierKeys mods = {}, bool buttonHeld = true)
         {
-            pointTo (localX);
-            filterType.mouseEnter (pointerAt (filterType, localX, 8.0f));
+            pointer.moveTo (onScreen (filterType, (int) localX, 8));
+            return buttonHeld ? buttonAt (filterType, localX, 8.0f, t0, mods) : pointerAt (filterType, localX, 8.0f);
         }
 
-        void press (float localX, juce::ModifierKeys mods = {})
+        /** A press at pressX and a release at releaseX, after the pointer entered at pressX; the
+            change of type arrives after the loop runs. */
+        void click (float pressX, float releaseX, juce::ModifierKeys mods = {})
         {
-            pointTo (localX);
-            filterType.mouseDown (buttonAt (filterType, localX, 8.0f, t0, mods));
-        }
-
-        void release (float localX, juce::ModifierKeys mods = {})
-        {
-            pointTo (localX);
-            filterType.mouseUp (buttonAt (filterType, localX, 8.0f, t0, mods));
+            filterType.mouseEnter (at (pressX, {}, false));
+            filterType.mouseDown (at (pressX, mods));
+            filterType.mouseUp (at (releaseX, mods));
             GuiTest::pumpMessageLoop();
         }
 
@@ -469,10 +467,11 @@ TEST_F (FilterFixture, AClickWhileTheFilterIsOffEngagesItAndChoosesTheTypeInOneG
     bind();
     GestureLog log (filterOnOff());
 
-    enterAt (segment (1));
-    press (segment (1));
+    filterType.mouseEnter (at (segment (1), {}, false));
+    filterType.mouseDown (at (segment (1)));
     EXPECT_EQ (log.entries, Log ({ "begin" }));
-    release (segment (1));
+    filterType.mouseUp (at (segment (1)));
+    GuiTest::pumpMessageLoop();
 
     EXPECT_EQ (log.entries, Log ({ "begin", "value 1", "end" }));
     EXPECT_EQ (filterTypeValue(), 1.0f);
@@ -487,9 +486,7 @@ TEST_F (FilterFixture, AClickOnTheChosenTypeWhileTheFilterIsOnSwitchesItOffAndKe
     bind();
     GestureLog log (filterOnOff());
 
-    enterAt (segment (2));
-    press (segment (2));
-    release (segment (2));
+    click (segment (2), segment (2));
 
     EXPECT_EQ (log.entries, Log ({ "begin", "value 0", "end" }));
     EXPECT_EQ (filterTypeValue(), 2.0f);
@@ -502,11 +499,7 @@ TEST_F (FilterFixture, AClickWithAModifierNeitherTogglesTheFilterNorChangesTheTy
     GestureLog log (filterOnOff());
 
     for (auto mods : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
-    {
-        enterAt (segment (2));
-        press (segment (2), mods);
-        release (segment (2), mods);
-    }
+        click (segment (2), segment (2), mods);
 
     EXPECT_TRUE (log.entries.empty());
     EXPECT_FALSE (button.getToggleState());
@@ -520,9 +513,7 @@ TEST_F (FilterFixture, PressingOneTypeAndReleasingOnAnotherChangesNothing)
     bind();
     GestureLog log (filterOnOff());
 
-    enterAt (segment (0));
-    press (segment (0));
-    release (segment (2));
+    click (segment (0), segment (2));
 
     EXPECT_TRUE (log.entries.empty());
     EXPECT_TRUE (button.getToggleState());
@@ -535,15 +526,12 @@ TEST_F (FilterFixture, AButtonPressReleasedElsewhereClosesItsGestureAndALaterShi
     bind();
     GestureLog log (filterOnOff());
 
-    enterAt (segment (1));
-    press (segment (1));
-    release (segment (2));
+    click (segment (1), segment (2));
     EXPECT_EQ (log.entries, Log ({ "begin", "end" }));
     EXPECT_FALSE (button.inGesture);
     EXPECT_EQ (button.getState(), juce::Button::buttonNormal);
 
-    press (segment (1), juce::ModifierKeys::shiftModifier);
-    release (segment (1), juce::ModifierKeys::shiftModifier);
+    click (segment (1), segment (1), juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (log.entries, Log ({ "begin", "end" }));
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (filterTypeValue(), 0.0f);
@@ -584,7 +572,7 @@ namespace
 
         ProcessorFixture fixture;
         GuiTest::ScopedWallClock clock { t0 };
-        SwitchLookAH lookAhead { new PlainSwitchLook() };
+        SwitchLookAH lookAhead { new SwitchLAH_LAF() };
         LOOKAHEAD_Button button { &lookAhead };
     };
 }
