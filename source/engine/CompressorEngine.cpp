@@ -28,6 +28,16 @@ CompressorEngine::CompressorEngine()
     thresholdRamp.endValue = 1.0f;
 }
 
+void CompressorEngine::forgetConstructionChanges() noexcept
+{
+    activeFilters = &highPassFilters;
+    filterChanged.store (false);
+    detectorSettingsChanged.store (false);
+    inputSliderMode.store (false);
+    keySource.store (0);
+    keyBus = 0;
+}
+
 //==============================================================================
 void CompressorEngine::prepare (double rate, int processed, int outputs)
 {

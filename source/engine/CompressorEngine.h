@@ -78,80 +78,41 @@ public:
     void updateInputGainSettings() noexcept;
 
     //==============================================================================
-    // Processing mode and routines
+    // Settings, written from any setting thread (the listeners): value first, then the
+    // setting's own flag, then the summary flag; the audio thread takes them over at the next
+    // active block.
+
+    // Processing mode and switches
     std::atomic<int> processingMode { leftRight };
     std::atomic<bool> modeChanged { false };
-    ModeBlockRoutine modeBlockRoutine;
-    LinkedGainRoutine linkedGainRoutine;
-    ChannelDetectRoutine channelDetectRoutine;
-    /** The loop compiled for the installed mode and detection (audio thread). The routine members
-        above are the per-sample reference it is tested against, which it calls only where no
-        loop is compiled. */
-    CompiledRoutine compiledRoutine;
-    /** The mode whose routines are installed (audio thread). */
-    int activeMode = leftRight;
-
-    // Switches
     std::atomic<bool> auditionOn { false };
     std::atomic<bool> lookAheadOn { false };
     std::atomic<int> midSideOn { 0 };
     std::atomic<bool> feedbackOn { false };
     std::atomic<bool> channelsLinked { false };
     std::atomic<int> keySource { 0 };
-    int keyBus = 0;
-    bool gainsDeferred = false;
     std::atomic<bool> inputSliderMode { false };
     std::atomic<bool> inputMeterShowsKey { false };
     std::atomic<bool> filterOn { false };
 
-    // Channel counts (prepare)
-    int processedChannels = 0;
-    int keyChannels = 0;
-    int outputChannels = 0;
-    double sampleRate = 0.0;
-
-    // Gains, ramps, on/off
+    // Gains and on/off (the ramps' targets and restart requests are in the ramps below)
     std::atomic<float> inputGain { 0.0f };
-    ParameterRamp audioInputGainRamp, detectorGainRamp;
     std::atomic<float> audioInputGainSetting { 0.0f }, detectorGainSetting { 0.0f };
-    ParameterRamp makeupRamp;
     std::atomic<float> makeupGain { 0.0f };
-    ParameterRamp masterRamp;
     std::atomic<float> masterGain { 0.0f };
-    ParameterRamp balanceRamp;
-    std::array<float, 2> balanceExponents { 1.0f, 1.0f };
-    std::array<float, 2> keyWeights { 1.0f, 1.0f };
     std::atomic<float> thresholdDb { 0.0f };
-    ParameterRamp thresholdRamp;
     std::atomic<float> ratio { 0.0f };
-    WetDryRamp wetDryRamp;
     std::atomic<float> wetSetting { 0.0f }, drySetting { 0.0f };
     std::atomic<bool> pluginOn { false };
+    /** Set by the on/off listener when switching on; cleared by the audio thread when a
+        switch-off has faded out. */
     std::atomic<bool> processingActive { false };
     std::atomic<bool> onOffTransitionRequest { false };
-    bool transitionRunning = false;
-    /** Lane flags in the order audio input gain, detector gain, makeup, wet/dry, master. */
-    std::array<bool, 5> transitionLanes {};
     std::atomic<bool> parametersChanged { false };
-    bool rampsRunning = false;
-
-    /** Starts the ramps whose targets changed; audio thread, once per block. */
-    void startParameterRamps (const float& blockSize) noexcept;
-    /** Steps every running ramp by one sample; audio thread. */
-    void advanceParameterRamps() noexcept;
-    /** advanceParameterRamps for up to `count` samples while the threshold's is the only ramp
-        (routines::thresholdRampsAlone), with each sample's curve terms recorded into `steps`
-        from index 0. Stops where the ramp lands (rampsRunning cleared); takes none while a
-        stored setting awaits the full derivation. Returns the samples taken. Audio thread. */
-    int advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept;
 
     // Side-chain filter
     std::atomic<float> filterFrequency { 15.0f };
     std::atomic<int> filterType { 0 };
-    using Filter = SideChainBiquad;
-    using FilterPair = std::array<Filter, 2>;
-    FilterPair highPassFilters, lowPassFilters, bandPassFilters;
-    FilterPair* activeFilters = &highPassFilters;
     std::atomic<bool> filterChanged { false };
 
     // Detector settings handed to the follower
@@ -162,6 +123,37 @@ public:
     std::atomic<float> diode { 0.0f };
     std::atomic<bool> followerChanged { false }, attackChanged { false }, releaseChanged { false },
                       holdChanged { false }, diodeChanged { false }, autoReleaseChanged { false };
+
+    //==============================================================================
+    // Audio-thread state (prepare and reset also write it, while no block runs)
+
+    // Routines of the installed mode
+    ModeBlockRoutine modeBlockRoutine;
+    LinkedGainRoutine linkedGainRoutine;
+    ChannelDetectRoutine channelDetectRoutine;
+    /** The loop compiled for the installed mode and detection. The routine members above are the
+        per-sample reference it is tested against, which it calls only where no loop is compiled. */
+    CompiledRoutine compiledRoutine;
+    /** The mode whose routines are installed. */
+    int activeMode = leftRight;
+    int keyBus = 0;
+    bool gainsDeferred = false;
+
+    /** The ramps: `target` and `restartRequested` are settings (any thread), the rest is the audio
+        thread's. */
+    ParameterRamp audioInputGainRamp, detectorGainRamp, makeupRamp, masterRamp, balanceRamp, thresholdRamp;
+    WetDryRamp wetDryRamp;
+    std::array<float, 2> balanceExponents { 1.0f, 1.0f };
+    std::array<float, 2> keyWeights { 1.0f, 1.0f };
+    bool transitionRunning = false;
+    /** Lane flags in the order audio input gain, detector gain, makeup, wet/dry, master. */
+    std::array<bool, 5> transitionLanes {};
+    bool rampsRunning = false;
+
+    using Filter = SideChainBiquad;
+    using FilterPair = std::array<Filter, 2>;
+    FilterPair highPassFilters, lowPassFilters, bandPassFilters;
+    FilterPair* activeFilters = &highPassFilters;
 
     /** The curve every routine uses. Its settings may be stored from any thread; the audio
         thread alone derives the rest (see TransferCurve). */
@@ -178,6 +170,24 @@ public:
 
     // The key of the current block (a view over the block's own channel pointers).
     const juce::AudioBuffer<float>* keyBuffer = nullptr;
+    int keyChannels = 0;
+
+    //==============================================================================
+    // Set by prepare (host's preparing thread, while no block runs); the look-ahead storage it
+    // sizes is further below.
+    int processedChannels = 0;
+    int outputChannels = 0;
+    double sampleRate = 0.0;
+
+    /** Starts the ramps whose targets changed; audio thread, once per block. */
+    void startParameterRamps (const float& blockSize) noexcept;
+    /** Steps every running ramp by one sample; audio thread. */
+    void advanceParameterRamps() noexcept;
+    /** advanceParameterRamps for up to `count` samples while the threshold's is the only ramp
+        (routines::thresholdRampsAlone), with each sample's curve terms recorded into `steps`
+        from index 0. Stops where the ramp lands (rampsRunning cleared); takes none while a
+        stored setting awaits the full derivation. Returns the samples taken. Audio thread. */
+    int advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept;
 
     //==============================================================================
     // Meter feed: the frame FIFOs the editor's meters read. They live here, not in the meter
@@ -260,6 +270,12 @@ public:
     void computeLinkedGainLeftRightLookAheadFeedback (juce::AudioBuffer<float>& buffer, int sample);
     void computeLinkedGainMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample);
     void computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<float>& buffer, int sample);
+
+    /** After the listeners' first calls: their values stand, but the filter and the detector
+        settings do not count as changed (prepare raises every rate-derived flag again, so the first
+        active block takes them over at the real rate), and the input-slider mode and the key source
+        start off. Constructing thread, before any block. */
+    void forgetConstructionChanges() noexcept;
 
     /** Sets the routine members, compiledRoutine and the gain deferral from `processingMode` and
         the switches; audio thread. */

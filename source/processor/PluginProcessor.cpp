@@ -19,18 +19,7 @@ QorWrenAudioProcessor::QorWrenAudioProcessor()
 
     bootstrapFactoryPresets();
 
-    // Constructor defaults must not count as changes, except that prepare raises every
-    // rate-derived flag again, so the first active block takes all settings over at the real rate.
-    engine.activeFilters = &engine.highPassFilters;
-    engine.filterChanged.store (false);
-    engine.detectorSettingsChanged.store (false);
-    engine.inputSliderMode.store (false);
-    engine.keySource.store (0);
-    engine.keyBus = 0;
-    engine.audioInputGainRamp.endTest = isAtOrAbove;
-    engine.detectorGainRamp.endTest = isAtOrAbove;
-    engine.makeupRamp.endTest = isAtOrAbove;
-    engine.masterRamp.endTest = isAtOrAbove;
+    engine.forgetConstructionChanges();
 
     loadDefaultPreset();
 

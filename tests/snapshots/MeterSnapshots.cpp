@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 // The meters and the level history as the editor shows them, fed through the real processor by a
 // recorded compressor run: a steady sine above the threshold, then silence.
@@ -20,9 +22,6 @@ namespace
     {
         ScopedTemporaryHome()
         {
-            for (const char* name : { "HOME", "XDG_CONFIG_HOME" })
-                previous.add (std::getenv (name) != nullptr ? juce::String (std::getenv (name)) : juce::String());
-
             home.createDirectory();
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
@@ -30,13 +29,27 @@ namespace
 
         ~ScopedTemporaryHome()
         {
-            setenv ("HOME", previous[0].toRawUTF8(), 1);
-            setenv ("XDG_CONFIG_HOME", previous[1].toRawUTF8(), 1);
+            restore ("HOME", previousHome);
+            restore ("XDG_CONFIG_HOME", previousConfigHome);
             home.deleteRecursively();
         }
 
+        static std::optional<std::string> read (const char* name)
+        {
+            const char* value = std::getenv (name);
+            return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
+        }
+
+        static void restore (const char* name, const std::optional<std::string>& value)
+        {
+            if (value.has_value())
+                setenv (name, value->c_str(), 1);
+            else
+                unsetenv (name);
+        }
+
+        const std::optional<std::string> previousHome = read ("HOME"), previousConfigHome = read ("XDG_CONFIG_HOME");
         juce::File home { juce::File::createTempFile ("qorWrenSnapshotHome") };
-        juce::StringArray previous;
     };
 
     /** The meter strip with its readouts, captions and toggle, placed as the editor's right
