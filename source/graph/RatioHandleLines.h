@@ -7,7 +7,7 @@
 
 struct TransferCurve;
 
-/** The ratio handle: the curve's two straight parts through the threshold point, the 1:1 part
+/** The ratio handle: the curve's two straight lines through the threshold point, the 1:1 line
     below it and the ratio line above it. Dragging or wheeling turns the ratio line around the
     threshold point, and its angle becomes the ratio control's value; a ctrl-click resets the
     control. The graph container lays it out over the box exactly and re-places it whenever the

@@ -4,6 +4,8 @@
 #include "controls/RoundedShapes.h"
 #include "processor/Constants.h"
 
+ZoomLabel_LAF::ZoomLabel_LAF() : font (futuraMediumFont().withHeight (11.0f)) {}
+
 void ZoomLabel_LAF::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     if (dirty)
@@ -53,7 +55,6 @@ void ZoomLabel_LAF::renderImage (juce::Label& label)
 //==============================================================================
 ZoomLabel::ZoomLabel() : look (std::make_unique<ZoomLabel_LAF>())
 {
-    look->font = futuraMediumFont().withHeight (11.0f);
     setLookAndFeel (look.get());
     setEditable (false, true, true);
 }

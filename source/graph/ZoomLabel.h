@@ -11,6 +11,8 @@ class ZoomLabel;
 class ZoomLabel_LAF : public juce::LookAndFeel_V4
 {
 public:
+    ZoomLabel_LAF();
+
     /** Renders the box when dirty; then, unless the label's editor is open, draws it and the text. */
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
 

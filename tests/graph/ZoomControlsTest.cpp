@@ -2,10 +2,8 @@
 
 #include "gui/GuiTestSupport.h"
 
-#include "controls/SwitchKinds.h"
-#include "controls/SwitchSlider_LAF.h"
-#include "graph/ZoomLabel.h"
 #include "graph/ZoomLabel2.h"
+#include "graph/ZoomSelector.h"
 #include "processor/Constants.h"
 
 #include <cmath>
@@ -15,22 +13,23 @@ namespace
     const auto button = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
 
-    /** A look that only keeps the geometry: the readout's tests need the switch's value alone. */
-    struct GeometryOnlyLook : SwitchSlider_LAF
+    /** The zoom switch with the range the editor binds it to: -90 to -6 dB in steps of 0.01,
+        -42 at the middle of its travel. */
+    void giveZoomRange (SwitchZoom& zoomSwitch, double value)
     {
-        void setSwitchGeometry (const float&, const float&, const float&, const float&) override {}
-    };
+        juce::NormalisableRange<double> range { -90.0, -6.0, 0.01 };
+        range.symmetricSkew = false;
+        range.setSkewForCentre (-42.0);
+        zoomSwitch.setNormalisableRange (range);
+        zoomSwitch.setValue (value, juce::dontSendNotification);
+    }
 
-    /** The zoom switch with the range the editor binds it to, and the readout on it. */
+    /** The zoom selector's switch, and the readout on it. */
     struct ReadoutRig
     {
         explicit ReadoutRig (double value = -48.0)
         {
-            juce::NormalisableRange<double> range { -90.0, -6.0, 0.01 };
-            range.symmetricSkew = false;
-            range.setSkewForCentre (-42.0);
-            zoomSwitch.setNormalisableRange (range);
-            zoomSwitch.setValue (value, juce::dontSendNotification);
+            giveZoomRange (zoomSwitch, value);
             zoomSwitch.addListener (&changes);
             readout.setBoundsScaled (0.0f, 0.0f, 30.0f, 24.0f, 1.0f);
         }
@@ -64,7 +63,8 @@ namespace
 
         double value() const { return zoomSwitch.getValue(); }
 
-        SwitchZoom zoomSwitch { new GeometryOnlyLook() };
+        ZoomSelector selector;
+        SwitchZoom& zoomSwitch = selector.zoomSwitch;
         ZoomLabel2 readout { zoomSwitch };
         Changes changes;
         juce::int64 time = 1'000'000;
@@ -366,4 +366,99 @@ TEST (ZoomLabel, WhileEditingOnlyTheEditorsBackgroundShowsInTheEditorsColours)
 
     const auto background = GuiTest::paintImage (50, 16, 1.0f, [&] (juce::Graphics& g) { label.getLook().fillTextEditorBackground (g, 50, 16, *editor); });
     EXPECT_EQ (background.getPixelAt (10, 8).getAlpha(), 255);
+}
+
+//==============================================================================
+TEST (ZoomSelector, LaysOutTheLabelAndTheSwitchForTheGuiScale)
+{
+    struct Case { float s; juce::Rectangle<int> labelBounds, switchBounds; };
+    const Case cases[] {
+        // The switch is given 6 round (30 s) + gap and takes 2 pixels more, less the gap.
+        { 1.0f, { 0, 0, 50, 16 }, { 50, 0, 182, 16 } },
+        { 2.0f, { 0, 0, 100, 32 }, { 100, 0, 362, 32 } },
+        { 1.25f, { 0, 0, 62, 20 }, { 62, 0, 230, 20 } },   // round (62.5) = 62, ties to even
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.s);
+        GuiTest::ScopedGuiScale scale (c.s);
+        ZoomSelector selector;
+        selector.setBoundsScaled (10.5f * c.s, 405.0f * c.s, 250.0f * c.s, 16.0f * c.s);
+
+        EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> ((int) (10.5f * c.s), (int) (405 * c.s), (int) (250 * c.s), (int) (16 * c.s)));
+        EXPECT_EQ (selector.scale, c.s);
+        EXPECT_EQ (selector.label.getBounds(), c.labelBounds);
+        EXPECT_EQ (selector.zoomSwitch.getBounds(), c.switchBounds);
+        EXPECT_EQ (selector.label.getLook().font.getHeight(), 11.0f * c.s);
+        EXPECT_EQ (selector.label.getJustificationType(), juce::Justification::centred);
+        EXPECT_EQ (selector.getIndexOfChildComponent (&selector.label), 0);
+        EXPECT_EQ (selector.getIndexOfChildComponent (&selector.zoomSwitch), 1);
+    }
+}
+
+TEST (ZoomSelector, TypedValuesSetTheSwitchToTheirNegativeMagnitudeAndTheLabelAlwaysShowsTheFloor)
+{
+    struct Case { const char* typed; double floor; const char* shown; };
+    const Case cases[] {
+        { "24", -24.0, "24" },
+        { "-24", -24.0, "24" },
+        { "1,5*16", -24.0, "24" },
+        { "24 dB", -24.0, "24" },
+        { "12.5", -12.5, "12" },     // ties to even
+        { "100", -90.0, "90" },      // clamped to the range
+        { "0", -6.0, "6" },
+        { "abc", -48.0, "48" },      // refused: the switch keeps its value, the label its text
+        { "48", -48.0, "48" },       // no change
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        GuiTest::ScopedGuiScale scale (1.0f);
+        ZoomSelector selector;
+        giveZoomRange (selector.zoomSwitch, -48.0);
+        selector.setBoundsScaled (0.0f, 0.0f, 250.0f, 16.0f);
+        selector.label.setText ("48", juce::dontSendNotification);
+
+        struct Changes : juce::Slider::Listener
+        {
+            void sliderValueChanged (juce::Slider*) override { ++count; }
+            int count = 0;
+        } changes;
+        selector.zoomSwitch.addListener (&changes);
+
+        // As the label's editor commits its text.
+        selector.label.setText (c.typed, juce::sendNotificationSync);
+        EXPECT_EQ (selector.zoomSwitch.getValue(), c.floor);
+        EXPECT_EQ (selector.label.getText(), c.shown);
+
+        // The switch tells its listeners later.
+        EXPECT_EQ (changes.count, 0);
+        ASSERT_TRUE (GuiTest::pumpMessageLoop());
+        EXPECT_EQ (changes.count, c.floor == -48.0 ? 0 : 1);
+        selector.zoomSwitch.removeListener (&changes);
+    }
+}
+
+TEST (ZoomSelector, ListensToItsOwnLabelOnly)
+{
+    ZoomSelector selector;
+    giveZoomRange (selector.zoomSwitch, -48.0);
+    selector.setBoundsScaled (0.0f, 0.0f, 250.0f, 16.0f);
+
+    juce::Label other;
+    other.setText ("24", juce::dontSendNotification);
+    selector.labelTextChanged (&other);
+    EXPECT_EQ (selector.zoomSwitch.getValue(), -48.0);
+    EXPECT_EQ (other.getText(), "24");
+}
+
+TEST (ZoomSelector, FloorTextIsTheRoundedMagnitudeWithTiesToEven)
+{
+    struct Case { float z; const char* text; };
+    const Case cases[] { { -48.0f, "48" }, { -6.5f, "6" }, { -7.5f, "8" }, { -47.49f, "47" }, { -90.0f, "90" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZoomSelector::textOfZoomFloor (c.z), c.text) << c.z;
 }
