@@ -55,6 +55,13 @@ QorSettingsPanel::QorSettingsPanel (juce::Button* settings)
     closeButton.addMouseListener (this, false);
     speedSwitch.descLabel.setInterceptsMouseClicks (false, false);
 
+    // The labels are narrow for their words (the end labels 30 s wide): the framework's side
+    // insets of 5 pixels would cut the words short at the smallest scale. Centred, the words
+    // stay where they were.
+    for (juce::Label* label : { (juce::Label*) &speedSwitch.descLabel, (juce::Label*) &speedSwitch.minLabel,
+                                (juce::Label*) &speedSwitch.maxLabel })
+        label->setBorderSize ({});
+
     closeButton.onClick = [this] { close(); };
 }
 
