@@ -101,13 +101,7 @@ void MySlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
         return;
 
     const auto v = (float) getValue();
-    auto delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    if (wheel.isReversed)
-        delta = -delta;
-
-    auto step = getWheelStep (v, delta);
-    if (e.mods.isShiftDown())
-        step *= fineWheelFactor;
+    const auto step = getWheelChange (v, wheel, e.mods);
 
     if (step == 0.0f)
         return;
@@ -209,6 +203,42 @@ float MySlider::getWheelStep (float value, float delta)
 {
     const auto proportion = juce::jlimit (0.0, 1.0, valueToProportionOfLength (value) + (double) (float) (0.15 * delta));
     return (float) proportionOfLengthToValue (proportion) - value;
+}
+
+float MySlider::getWheelChange (float value, const juce::MouseWheelDetails& wheel, const juce::ModifierKeys& mods)
+{
+    auto delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    if (wheel.isReversed)
+        delta = -delta;
+
+    const auto change = getWheelStep (value, delta);
+    return mods.isShiftDown() ? change * fineWheelFactor : change;
+}
+
+void MySlider::pressAlongAxis (const juce::MouseEvent& e, float position, float& anchor, float& last, bool& dragging)
+{
+    if (isDoubleClick (e))
+        return;
+
+    onGestureBegin();
+
+    if (e.mods.isCtrlDown())
+    {
+        resetDone = true;
+        setValue (resetValue, juce::sendNotificationAsync);
+    }
+    else
+    {
+        dragging = true;
+        anchor = last = position;
+        startValue = (float) getValue();
+    }
+
+    if (! textBox.isVisible())
+        textBox.setVisible (true);
+
+    pressed = true;
+    fineMode = e.mods.isShiftDown();
 }
 
 //==============================================================================

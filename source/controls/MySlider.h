@@ -75,6 +75,15 @@ public:
         in the slider's own proportion, never beyond the ends. */
     float getWheelStep (float value, float delta);
 
+    /** The wheel's change of the value at value: the larger axis of the movement (x reversed),
+        turned round for a reversed wheel, through getWheelStep, times fineWheelFactor with shift. */
+    float getWheelChange (float value, const juce::MouseWheelDetails& wheel, const juce::ModifierKeys& mods);
+
+    /** The press of a slider dragged along one axis: opens the gesture; a ctrl-click resets to
+        resetValue (drags then wait for the release), any other press anchors the drag at
+        position and sets dragging; shows the value box. A double-click press does nothing. */
+    void pressAlongAxis (const juce::MouseEvent& e, float position, float& anchor, float& last, bool& dragging);
+
     //==============================================================================
     /** Binds the slider to the parameter id of state (the slider takes the parameter's range, text
         functions and value). Ends an open gesture and any previous binding first. A null state or

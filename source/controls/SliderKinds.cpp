@@ -304,28 +304,7 @@ LinearSlider::~LinearSlider()
 
 void LinearSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (isDoubleClick (e))
-        return;
-
-    onGestureBegin();
-
-    if (e.mods.isCtrlDown())
-    {
-        resetDone = true;
-        setValue (resetValue, juce::sendNotificationAsync);
-    }
-    else
-    {
-        dragging = true;
-        anchorY = lastY = (float) e.y;
-        startValue = (float) getValue();
-    }
-
-    if (! textBox.isVisible())
-        textBox.setVisible (true);
-
-    pressed = true;
-    fineMode = e.mods.isShiftDown();
+    pressAlongAxis (e, (float) e.y, anchorY, lastY, dragging);
 }
 
 void LinearSlider::mouseDrag (const juce::MouseEvent& e)

@@ -205,28 +205,7 @@ void SwitchSlider::slideExit()
 
 void SwitchSlider::slideDown (const juce::MouseEvent& e)
 {
-    if (isDoubleClick (e))
-        return;
-
-    onGestureBegin();
-
-    if (e.mods.isCtrlDown())
-    {
-        resetDone = true;
-        setValue (resetValue, juce::sendNotificationAsync);
-    }
-    else
-    {
-        dragging = true;
-        anchorX = lastX = (float) e.x;
-        startValue = (float) getValue();
-    }
-
-    if (! textBox.isVisible())
-        textBox.setVisible (true);
-
-    pressed = true;
-    fineMode = e.mods.isShiftDown();
+    pressAlongAxis (e, (float) e.x, anchorX, lastX, dragging);
 }
 
 void SwitchSlider::slideDrag (const juce::MouseEvent& e, float sensitivity)
@@ -263,13 +242,7 @@ void SwitchSlider::slideWheel (const juce::MouseEvent& e, const juce::MouseWheel
     lastWheelTime = time;
 
     const auto v = (float) getValue();
-    auto delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    if (wheel.isReversed)
-        delta = -delta;
-
-    auto change = getWheelStep (v, delta);
-    if (e.mods.isShiftDown())
-        change *= fineWheelFactor;
+    const auto change = getWheelChange (v, wheel, e.mods);
 
     if (change == 0.0f)
         return;
