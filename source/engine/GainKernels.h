@@ -254,26 +254,22 @@ private:
         const __m128i attackBits = _mm_castps_si128 (attack);
         hold = _mm_or_si128 (_mm_and_si128 (attackBits, k.holdLength), _mm_andnot_si128 (attackBits, _mm_add_epi32 (hold, holding)));
 
-        // A moving lane whose step rounded to nothing goes one float on (follower::unstalled),
-        // only when a lane needs it.
-        const __m128 stalled = _mm_and_ps (_mm_and_ps (_mm_or_ps (attack, releasing), _mm_cmpeq_ps (next, state)), _mm_cmpneq_ps (state, input));
+        // A moving lane whose step rounded to nothing goes one float on toward its input
+        // (follower::unstalled). Long runs of such steps end every slow release, so the lanes
+        // are mended in place, behind a branch that is rarely mispredicted.
+        const __m128 one = _mm_set1_ps (1.0f);
+        const __m128 coefs = _mm_or_ps (_mm_and_ps (attack, k.attackCoefs), _mm_andnot_ps (attack, k.releaseCoefs));
+        const __m128 stalled = _mm_and_ps (_mm_and_ps (_mm_or_ps (attack, releasing), _mm_cmpeq_ps (next, state)),
+                                           _mm_and_ps (_mm_and_ps (_mm_cmpneq_ps (state, input), _mm_cmpgt_ps (state, _mm_setzero_ps())),
+                                                       _mm_cmplt_ps (coefs, one)));
 
         if (__builtin_expect ((_mm_movemask_ps (stalled) & usedLanes) != 0, 0))
         {
-            alignas (16) float moved[4], states[4], inputs[4];
-            _mm_store_ps (moved, next);
-            _mm_store_ps (states, state);
-            _mm_store_ps (inputs, input);
-            const int lanes = _mm_movemask_ps (stalled);
-            const int attacking = _mm_movemask_ps (attack);
-            const float attackCoef = _mm_cvtss_f32 (k.attackCoefs), releaseCoef = _mm_cvtss_f32 (k.releaseCoefs);
-
-            for (int lane = 0; lane < 4; ++lane)
-                if ((lanes >> lane) & 1)
-                    moved[lane] = follower::unstalled (moved[lane], states[lane], inputs[lane],
-                                                       ((attacking >> lane) & 1) != 0 ? attackCoef : releaseCoef);
-
-            next = _mm_load_ps (moved);
+            // Up: one more in the bits of a positive float; down: one less.
+            const __m128i up = _mm_castps_si128 (_mm_cmpgt_ps (input, state));
+            const __m128i step = _mm_sub_epi32 (_mm_set1_epi32 (-1), _mm_add_epi32 (up, up));
+            const __m128 nudged = _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (state), step));
+            next = _mm_or_ps (_mm_and_ps (stalled, nudged), _mm_andnot_ps (stalled, next));
         }
 
         // The clamp, lane by lane, only when a lane needs it.
