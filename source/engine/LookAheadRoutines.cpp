@@ -978,20 +978,39 @@ void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer, const ju
     for (int c = 0; c < processedChannels; ++c)
     {
         auto& la = lookAhead[(size_t) c];
+        auto& filter = (*activeFilters)[(size_t) c];
         float* const samples = buffer.getWritePointer (c);
         const float* const keys = keyCount > 0 ? key.getReadPointer (c % keyCount) : nullptr;
 
-        for (int i = 0; i < numSamples; ++i)
+        // In runs that do not wrap, so that the plain copies vectorise.
+        for (int done = 0; done < numSamples;)
         {
-            const auto w = (size_t) la.writeIndex;
+            const int run = std::min (numSamples - done, la.size() - la.writeIndex);
+            float* const audioLine = la.audioDelay.data() + la.writeIndex;
+            float* const keyLine = la.keyDelay.data() + la.writeIndex;
+            float* const out = samples + done;
 
-            // Both before the output: without a side chain the key is the input itself.
-            const float x = samples[i];
-            const float k = keys != nullptr ? keys[i] : 0.0f;
-            samples[i] = la.audioDelay[w];
-            la.audioDelay[w] = x;
-            la.keyDelay[w] = keyForDelay (*activeFilters, routineFlags.filterOn, c, k, dg);
-            la.advance();
+            // The key before the output: without a side chain the key is the input itself.
+            if (routineFlags.filterOn)
+                for (int k = 0; k < run; ++k)
+                    keyLine[k] = filter.processSample (keys != nullptr ? keys[done + k] : 0.0f) * dg;
+            else if (keys != nullptr)
+                for (int k = 0; k < run; ++k)
+                    keyLine[k] = keys[done + k] * dg;
+            else
+                std::fill (keyLine, keyLine + run, 0.0f * dg);
+
+            for (int k = 0; k < run; ++k)
+            {
+                const float x = out[k];
+                out[k] = audioLine[k];
+                audioLine[k] = x;
+            }
+
+            for (int k = 0; k < run; ++k)
+                la.advance();
+
+            done += run;
         }
     }
 
