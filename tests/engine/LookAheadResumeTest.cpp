@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/Constants.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ namespace
         int eventSample = 0;
         int latency = 0;
         float wetAfterOneBlock = 0.0f, wetAfterTwoBlocks = 0.0f;
+        std::size_t allocations = 0;
     };
 
     constexpr int blockSize = 512;
@@ -105,10 +107,17 @@ namespace
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom (c, 0, signal, c, b * blockSize, blockSize);
 
-            if (event == Event::unBypass && b >= before && b < before + pause)
-                fixture.processor->processBlockBypassed (buffer, midi);
-            else
-                fixture.process (buffer);
+            {
+                AllocationCounter::Scope scope;
+
+                if (event == Event::unBypass && b >= before && b < before + pause)
+                    fixture.processor->processBlockBypassed (buffer, midi);
+                else
+                    fixture.process (buffer);
+
+                if (b >= before)
+                    run.allocations += scope.count();
+            }
 
             for (int c = 0; c < 2; ++c)
                 run.output.copyFrom (c, 0 + b * blockSize, buffer, c, 0, blockSize);
@@ -182,6 +191,7 @@ TEST (LookAheadResume, NoWindowAfterTheEventIsLouderThanWithoutLookAhead)
                             }
                         }
 
+                        EXPECT_EQ (withLookAhead.allocations, 0u);
                         EXPECT_LE (worstDb, allowed) << "at " << 1000.0 * worstAt / sampleRate << " ms after the event";
 
                         // The switch-on fade still crossfades from the untouched audio over two blocks.
