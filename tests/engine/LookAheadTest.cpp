@@ -411,96 +411,68 @@ TEST (LookAheadChannel, TheQueueNeverOverflowsOrWrapsWhileTheLookAheadJumps)
 TEST (LookAheadChannel, StretchesWithoutRampsLeaveAFreeRingAndNoPendingRamps)
 {
     // While switched off, in audition or without a key, the lines run and the ring stands still;
-    // its gains then belong to other audio, so ramping starts afresh.
-    for (int length : { 50, 3000 })
-    {
-        SCOPED_TRACE (testing::Message() << "length " << length);
-        LookAheadChannel channel;
-        channel.prepare (length);
-        PlainLookAhead model (length);
-        GainSource gains (21);
-        std::mt19937 random (22);
-        int lookAhead = length / 3;
-
-        for (int t = 0; t < 100000; ++t)
+    // its gains then belong to other audio, so ramping starts afresh. Restarted at the read slot,
+    // each sample then seeds one more look-ahead slot before its own ramp, until the offset is
+    // back at the look-ahead.
+    for (const bool restart : { false, true })
+        for (int length : { 50, 3000 })
         {
-            if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
+            SCOPED_TRACE (testing::Message() << "length " << length << (restart ? ", restarted at the read slot" : ""));
+            LookAheadChannel channel;
+            channel.prepare (length);
+            PlainLookAhead model (length);
+            GainSource gains (restart ? 31 : 21);
+            std::mt19937 random (restart ? 32 : 22);
+            int lookAhead = length / 3;
+            int restarts = 0;
+
+            for (int t = 0; t < 100000; ++t)
             {
-                for (int idle = std::uniform_int_distribution<int> (1, 2 * length) (random); idle > 0; --idle)
+                if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
                 {
-                    model.idle();
-                    channel.advance();
+                    for (int idle = std::uniform_int_distribution<int> (1, 2 * length) (random); idle > 0; --idle)
+                    {
+                        model.idle();
+                        channel.advance();
+                    }
+
+                    ASSERT_TRUE (channel.passedWithoutRamps());
+
+                    if (restart)
+                    {
+                        model.restart();
+                        channel.restartAtReadSlot();
+                        ++restarts;
+                    }
+                    else
+                    {
+                        ASSERT_EQ (stepChannel (channel, 1.0f, lookAhead), model.step (1.0f, lookAhead));
+                        ASSERT_EQ (channel.segmentCount, 0);
+                    }
                 }
 
-                ASSERT_EQ (stepChannel (channel, 1.0f, lookAhead), model.step (1.0f, lookAhead));
-                ASSERT_EQ (channel.segmentCount, 0);
-            }
+                if (std::uniform_int_distribution<int> (0, 499) (random) == 0)
+                    lookAhead = std::uniform_int_distribution<int> (1, length - 1) (random);
 
-            if (std::uniform_int_distribution<int> (0, 499) (random) == 0)
-                lookAhead = std::uniform_int_distribution<int> (1, length - 1) (random);
+                ASSERT_EQ (channel.catchingUp (lookAhead), model.isCatchingUp (lookAhead)) << t;
 
-            const float gain = gains.next();
-            const float expected = model.step (gain, lookAhead);
-            const float actual = stepChannel (channel, gain, lookAhead);
-            ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
-            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
-        }
-    }
-}
-
-TEST (LookAheadChannel, RestartedAtTheReadSlotCatchesUpAsThePlainRing)
-{
-    // After samples without ramps the ring restarts at the read slot; each sample then seeds one
-    // more look-ahead slot before its own ramp, until the offset is back at the look-ahead.
-    for (int length : { 50, 3000 })
-    {
-        SCOPED_TRACE (testing::Message() << "length " << length);
-        LookAheadChannel channel;
-        channel.prepare (length);
-        PlainLookAhead model (length);
-        GainSource gains (31);
-        std::mt19937 random (32);
-        int lookAhead = length / 3;
-        int restarts = 0;
-
-        for (int t = 0; t < 100000; ++t)
-        {
-            if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
-            {
-                for (int idle = std::uniform_int_distribution<int> (1, 2 * length) (random); idle > 0; --idle)
+                if (model.isCatchingUp (lookAhead))
                 {
-                    model.idle();
-                    channel.advance();
+                    const float seed = gains.next();
+                    model.seed (seed);
+                    channel.seedGain (seed);
                 }
 
-                ASSERT_TRUE (channel.passedWithoutRamps());
-                model.restart();
-                channel.restartAtReadSlot();
-                ++restarts;
+                const float gain = gains.next();
+                const float expected = model.step (gain, lookAhead);
+                const float actual = stepChannel (channel, gain, lookAhead);
+                ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
+                ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+                ASSERT_FALSE (channel.passedWithoutRamps());
             }
 
-            if (std::uniform_int_distribution<int> (0, 499) (random) == 0)
-                lookAhead = std::uniform_int_distribution<int> (1, length - 1) (random);
-
-            ASSERT_EQ (channel.catchingUp (lookAhead), model.isCatchingUp (lookAhead)) << t;
-
-            if (model.isCatchingUp (lookAhead))
-            {
-                const float seed = gains.next();
-                model.seed (seed);
-                channel.seedGain (seed);
-            }
-
-            const float gain = gains.next();
-            const float expected = model.step (gain, lookAhead);
-            const float actual = stepChannel (channel, gain, lookAhead);
-            ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
-            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
-            ASSERT_FALSE (channel.passedWithoutRamps());
+            EXPECT_EQ (restarts > 50, restart);
         }
-
-        EXPECT_GT (restarts, 50);
-    }
 }
 
 TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
