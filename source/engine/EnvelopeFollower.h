@@ -75,7 +75,8 @@ inline float safeDivide (float a, float b) noexcept
     states are positive, anything else is left to the clamp. */
 inline float unstalled (float moved, float state, float input, float coef) noexcept
 {
-    if (__builtin_expect ((moved != state) | (state == input) | ! (state > 0.0f) | ! (coef < 1.0f), 1))
+    // The common case first, in one comparison.
+    if (__builtin_expect (moved != state, 1) || state == input || ! (state > 0.0f) || ! (coef < 1.0f))
         return moved;
 
     const std::uint32_t bits = fastmath::detail::bitsOf (state);
