@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <vector>
 
 // Drives the processor the way a host does: 48 kHz, 512-sample stereo blocks of a programme-like
 // signal (noise bursts whose level steps between -40 and -4 dBFS every 125 ms), with
@@ -216,6 +217,117 @@ namespace
         runEngine (state, o, programme());
     }
 
+    /** The signals of the worst-block rows, stereo at `sampleRate`. */
+    enum class Worst
+    {
+        crescendo, // noise rising from -60 to 0 dBFS over 2 s
+        fall,      // a 1 kHz sine falling from 0 to -60 dBFS over 4 s
+        staircase  // 125 ms noise bursts every 250 ms, each 4 dB louder (-28 to 0 dBFS), quiet between
+    };
+
+    juce::AudioBuffer<float> makeWorstSignal (Worst kind, double sampleRate)
+    {
+        const int seconds = kind == Worst::crescendo ? 2 : 4;
+        juce::AudioBuffer<float> signal (2, (int) sampleRate * seconds);
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const int n = signal.getNumSamples();
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = (double) i / sampleRate;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                float value = 0.0f;
+
+                if (kind == Worst::crescendo)
+                {
+                    value = juce::Decibels::decibelsToGain (-60.0f + 60.0f * (float) i / (float) n) * noise (random);
+                }
+                else if (kind == Worst::fall)
+                {
+                    const float g = juce::Decibels::decibelsToGain (-60.0f * (float) i / (float) n);
+                    value = g * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * t + c);
+                }
+                else
+                {
+                    const int step = (int) (t / 0.25);
+                    const bool burst = std::fmod (t, 0.25) < 0.125;
+                    const float db = burst ? -28.0f + 4.0f * (float) (step % 8) : -60.0f;
+                    value = juce::Decibels::decibelsToGain (db) * noise (random);
+                }
+
+                signal.setSample (c, i, value);
+            }
+        }
+
+        return signal;
+    }
+
+    /** The heaviest block of a pass over a signal, as a share of its real-time budget: 200 ms
+        look-ahead, ratio 10:1, threshold -30 dB. Each block's time is the least of several passes
+        from the same start, so that a pass the scheduler interrupted does not count. */
+    void BM_WorstBlock (benchmark::State& state)
+    {
+        const double sampleRate = (double) state.range (0);
+        const int block = (int) state.range (1);
+        const float attack = (float) state.range (2) / 10.0f;
+        const auto kind = (Worst) state.range (3);
+        const int mode = (int) state.range (4);
+        const auto signal = makeWorstSignal (kind, sampleRate);
+        const int blocks = signal.getNumSamples() / block;
+        std::vector<double> leastNs ((size_t) blocks, 1.0e30);
+        double meanNs = 0.0;
+
+        for (auto _ : state)
+        {
+            QorWrenAudioProcessor p;
+            p.prepareToPlay (sampleRate, block);
+            setParameter (p, ParameterIDs::THRESHOLD_ID, -30.0f);
+            setParameter (p, ParameterIDs::RATIO_ID, 7.0f); // 10:1
+            setParameter (p, ParameterIDs::ATTACK_ID, attack);
+            setParameter (p, ParameterIDs::RELEASE_ID, 100.0f);
+            setParameter (p, ParameterIDs::CHAN_TYPE_ID, (mode % 6) >= 3 ? 1.0f : 0.0f);
+            setParameter (p, ParameterIDs::FEEDBACK_ID, mode % 3 == 1 ? 1.0f : 0.0f);
+            setProperty (p, StateIDs::AHE_ON_OFF_ID, true);
+            setProperty (p, StateIDs::AHE_ID, 200.0);
+            setParameter (p, ParameterIDs::ON_OFF_ID, 1.0f);
+
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < 8; ++i)
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+            }
+
+            double totalNs = 0.0;
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, signal, c, b * block, block);
+
+                const auto start = std::chrono::steady_clock::now();
+                p.processBlock (buffer, midi);
+                const auto ns = (double) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
+                benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                leastNs[(size_t) b] = std::min (leastNs[(size_t) b], ns);
+                totalNs += ns;
+            }
+
+            meanNs = totalNs / (double) blocks;
+        }
+
+        const double budgetNs = 1.0e9 * block / sampleRate;
+        const auto worst = std::max_element (leastNs.begin(), leastNs.end());
+        state.counters["worst_block_budget_pct"] = 100.0 * *worst / budgetNs;
+        state.counters["worst_at_s"] = (double) (worst - leastNs.begin()) * block / sampleRate;
+        state.counters["mean_block_budget_pct"] = 100.0 * meanNs / budgetNs;
+    }
+
     size_t heapInUse()
     {
         const auto info = mallinfo2();
@@ -242,6 +354,11 @@ BENCHMARK (BM_Mode)->ArgsProduct ({ benchmark::CreateDenseRange (0, 11, 1), { 0,
 BENCHMARK (BM_Feature)->ArgsProduct ({ { 0, 6 }, { 0, 1, 2, 3 } })->ArgNames ({ "mode", "filter0_autorel1_thresh2_meters3" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LookAheadWorstCase)->Arg (100)->Arg (200)->ArgName ("lookahead_ms")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Inactive)->Arg (0)->Arg (6)->ArgName ("mode")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_WorstBlock)
+    ->ArgsProduct ({ { 96000, 192000 }, { 64, 512 }, { 1, 500, 2000 }, { 0, 1, 2 }, { 6 } })
+    ->ArgNames ({ "rate", "block", "attack_x10", "crescendo0_fall1_stairs2", "mode" })
+    ->Iterations (3)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_InstanceHeap)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

@@ -120,7 +120,7 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
         // switch-off and left processing inactive.
         if (! onOffTransitionRequest.load())
         {
-            processInactive (buffer);
+            processInactive (buffer, mainKey, sideChainKey);
             return;
         }
 
@@ -167,14 +167,16 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
                 advanceParameterRamps();
 
         if (modeHasLookAhead (activeMode))
-            delayInactive (buffer);
+            delayInactive (buffer, key);
     }
 
     if (filterOn.load (std::memory_order_relaxed))
         cleanActiveFilterStates();
 }
 
-void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer) noexcept
+void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer,
+                                        const juce::AudioBuffer<float>& mainKey,
+                                        const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -182,15 +184,18 @@ void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer) noexce
         return;
 
     clearUnprocessedOutputs (buffer);
-    processInactive (buffer);
+    processInactive (buffer, mainKey, sideChainKey);
 }
 
-void CompressorEngine::processInactive (juce::AudioBuffer<float>& buffer) noexcept
+void CompressorEngine::processInactive (juce::AudioBuffer<float>& buffer,
+                                        const juce::AudioBuffer<float>& mainKey,
+                                        const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
-    // Settings, ramps and mode changes wait until processing is active again.
+    // Settings, ramps and mode changes wait until processing is active again; the key lines
+    // take the key of the source the next active block will use.
     if (modeHasLookAhead (processingMode.load (std::memory_order_relaxed)))
     {
-        delayInactive (buffer);
+        delayInactive (buffer, keySource.load (std::memory_order_relaxed) == 0 ? mainKey : sideChainKey);
         return;
     }
 

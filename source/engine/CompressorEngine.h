@@ -57,8 +57,11 @@ public:
                        const juce::AudioBuffer<float>& mainKey,
                        const juce::AudioBuffer<float>& sideChainKey) noexcept;
 
-    /** The host's bypass: the inactive path, so look-ahead modes stay aligned with the latency. Audio thread. */
-    void processBypassed (juce::AudioBuffer<float>& buffer) noexcept;
+    /** The host's bypass: the inactive path, so look-ahead modes stay aligned with the latency (and
+        their key lines keep the key). Keys as for processBlock. Audio thread. */
+    void processBypassed (juce::AudioBuffer<float>& buffer,
+                          const juce::AudioBuffer<float>& mainKey,
+                          const juce::AudioBuffer<float>& sideChainKey) noexcept;
 
     /** Clears delay lines, gain rings, segment queues, follower and filter states (transport stop).
         Audio or host thread, never during a block. */
@@ -329,6 +332,25 @@ public:
     /** Lowers the gain ring ahead of a falling gain and takes the due gain of channel c. */
     void rampLookAheadGain (const int& channel) noexcept;
 
+    /** At the start of a look-ahead block: when the lines ran on without ramps (switched off,
+        bypassed, audition, no key), the rings restart at the read slot, so that the audio already
+        in the lines leaves with gains detected from its own key rather than at unity; true while
+        they catch up with the look-ahead (one more slot detected per sample, through the member
+        routines). */
+    bool lookAheadCatchingUp() noexcept;
+
+    /** The unlinked left/right detection of channel c at its look-ahead slot, into `gains` (or
+        through `gainSlots` while deferred). */
+    void detectLeftRightLookAheadSlot (int channel) noexcept;
+
+    /** The unlinked mid/side detection at the look-ahead slots, into `gains` (or `gainSlots`). */
+    void detectMidSideLookAheadSlots() noexcept;
+
+    /** While catching up: one more look-ahead slot detected and seeded into the rings (the linked
+        routine, or the unlinked detection), before the sample's own. */
+    void seedLeftRightLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept;
+    void seedMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept;
+
     //==============================================================================
     // Block driver, ramps and side-chain filters (audio thread unless said otherwise)
 
@@ -344,7 +366,9 @@ public:
 
     /** The block while processing is inactive: the audio as it came in, or delayed by the
         look-ahead length in the look-ahead modes. */
-    void processInactive (juce::AudioBuffer<float>& buffer) noexcept;
+    void processInactive (juce::AudioBuffer<float>& buffer,
+                          const juce::AudioBuffer<float>& mainKey,
+                          const juce::AudioBuffer<float>& sideChainKey) noexcept;
 
     /** Clears the output channels that no processed channel writes. */
     void clearUnprocessedOutputs (juce::AudioBuffer<float>& buffer) noexcept;
@@ -394,8 +418,9 @@ public:
     void clearLookAhead() noexcept;
 
     /** The inactive path of the look-ahead modes: each processed channel's audio leaves through its
-        delay line (the input of `delayLength` samples ago); the key line takes the active filter's
-        response to 0 (when the filter is on, else 0) times the current detector gain; indices move
-        on, the gain ring and the segment queues stand still. */
-    void delayInactive (juce::AudioBuffer<float>& buffer) noexcept;
+        delay line (the input of `delayLength` samples ago); the key line takes the key (`key`'s
+        channel c mod its channel count, 0 when it has none) through the active filter when the
+        filter is on, times the current detector gain, so that the detector finds the real key
+        when processing resumes; indices move on, the gain ring and the segment queues stand still. */
+    void delayInactive (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key) noexcept;
 };

@@ -67,6 +67,22 @@ inline float safeDivide (float a, float b) noexcept
     return a / b;
 }
 
+/** The state a step with coefficient `coef` moved to; or, where the step rounded to no move at all
+    while the state is still short of its input, the next float toward the input. A step
+    (difference times one less the coefficient) below half a float step would otherwise leave the
+    state short of its input for good, the gain a little low forever; from there the state reaches
+    its input within half a time constant. A coefficient of 1 or more keeps the state on purpose;
+    states are positive, anything else is left to the clamp. */
+inline float unstalled (float moved, float state, float input, float coef) noexcept
+{
+    // The common case first, in one comparison.
+    if (__builtin_expect (moved != state, 1) || state == input || ! (state > 0.0f) || ! (coef < 1.0f))
+        return moved;
+
+    const std::uint32_t bits = fastmath::detail::bitsOf (state);
+    return fastmath::detail::floatOf (input > state ? bits + 1u : bits - 1u);
+}
+
 /** The input moves the state toward it (the level rises above it, the gain falls below it). */
 template <bool gainFollower>
 inline bool attacks (float input, float state) noexcept
@@ -90,7 +106,8 @@ inline float plainStep (float input, Channel<Float, Int>& c, const Settings& k) 
     const int h = c.hold;
     const bool attack = attacks<gainFollower> (input, s);
     const bool moving = attack | ((h <= 0) & mayRelease<gainFollower> (s, k));
-    const float moved = (s - input) * (attack ? k.attackCoef : k.releaseCoef) + input;
+    const float coef = attack ? k.attackCoef : k.releaseCoef;
+    const float moved = unstalled ((s - input) * coef + input, s, input, coef);
 
     c.hold = attack ? k.holdSamples : h - (int) (h > 0);
     c.state = clampState (moving ? moved : s);
@@ -291,7 +308,7 @@ inline void releaseStep (float input, Channel<Float, Int>& c, const Settings& k,
 {
     float coef = c.coef;
     const float difference = c.state - input;
-    c.state = difference * coef + input;
+    c.state = unstalled (difference * coef + input, c.state, input, coef);
 
     const bool interpolating = inverted ? coef < k.fastCoef : coef > k.fastCoef;
 
@@ -343,7 +360,7 @@ inline float programDependentStep (float input, Channel<Float, Int>& c, const Se
 
     if (attacks<gainFollower> (input, s))
     {
-        const float attacked = (s - input) * k.attackCoef + input;
+        const float attacked = unstalled ((s - input) * k.attackCoef + input, s, input, k.attackCoef);
         c.state = attacked;
         prepareRelease (attacked, c, k, blend, power);
         c.hold = k.holdSamples;

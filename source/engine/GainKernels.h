@@ -255,6 +255,24 @@ namespace routines
             const __m128i attackBits = _mm_castps_si128 (attack);
             hold = _mm_or_si128 (_mm_and_si128 (attackBits, k.holdLength), _mm_andnot_si128 (attackBits, _mm_add_epi32 (hold, holding)));
 
+            // A moving lane whose step rounded to nothing goes one float on toward its input
+            // (follower::unstalled). Long runs of such steps end every slow release, so the lanes
+            // are mended in place; the common case costs one comparison and a predicted branch.
+            __m128 stalled = _mm_and_ps (_mm_or_ps (attack, releasing), _mm_cmpeq_ps (next, state));
+
+            if (__builtin_expect ((_mm_movemask_ps (stalled) & usedLanes) != 0, 0))
+            {
+                const __m128 coefs = _mm_or_ps (_mm_and_ps (attack, k.attackCoefs), _mm_andnot_ps (attack, k.releaseCoefs));
+                stalled = _mm_and_ps (stalled, _mm_and_ps (_mm_and_ps (_mm_cmpneq_ps (state, input), _mm_cmpgt_ps (state, _mm_setzero_ps())),
+                                                           _mm_cmplt_ps (coefs, _mm_set1_ps (1.0f))));
+
+                // Up: one more in the bits of a positive float; down: one less.
+                const __m128i up = _mm_castps_si128 (_mm_cmpgt_ps (input, state));
+                const __m128i step = _mm_sub_epi32 (_mm_set1_epi32 (-1), _mm_add_epi32 (up, up));
+                const __m128 nudged = _mm_castsi128_ps (_mm_add_epi32 (_mm_castps_si128 (state), step));
+                next = _mm_or_ps (_mm_and_ps (stalled, nudged), _mm_andnot_ps (stalled, next));
+            }
+
             // The clamp, lane by lane, only when a lane needs it.
             const __m128 outside = _mm_or_ps (_mm_or_ps (_mm_cmpgt_ps (next, hundred), _mm_cmpeq_ps (_mm_and_ps (next, magnitude), infinity)),
                                               _mm_or_ps (_mm_cmplt_ps (next, _mm_setzero_ps()), _mm_cmpunord_ps (next, next)));

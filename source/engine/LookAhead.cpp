@@ -250,6 +250,33 @@ void LookAheadChannel::clear() noexcept
     readPosition = 0;
     rampedPosition = -1;
     rampedOffset = -1;
+    catchUp = false;
+}
+
+void LookAheadChannel::restartAtReadSlot() noexcept
+{
+    freeRing();
+    lookAheadOffset = 0;
+    lookAheadIndex = writeIndex;
+    rampedPosition = readPosition - 1;
+    rampedOffset = -1;
+    catchUp = length > 0;
+}
+
+void LookAheadChannel::seedGain (float gain) noexcept
+{
+    if (length <= 0)
+        return;
+
+    const int j = lookAheadIndex;
+    assignSlot (j, gain);
+
+    // The slot before holds the gain seeded or ramped last; the read slot itself has nothing to lower.
+    if (lookAheadOffset > 0 && gainAt ((j == 0 ? length : j) - 1) > gain)
+        lowerAheadOfFall (gain);
+
+    lookAheadOffset = std::min (lookAheadOffset + 1, length - 1);
+    lookAheadIndex = wrap (writeIndex + lookAheadOffset);
 }
 
 void LookAheadChannel::followRing (const LookAheadChannel& leader) noexcept
@@ -920,7 +947,14 @@ inline void LookAheadChannel::rampOne (float gain, int lookAheadSamples) noexcep
         countDownSegments (1);
     }
 
-    lookAheadOffset = std::clamp (lookAheadSamples, 0, length - 1);
+    // While the ring catches up, the seeds move the offset on.
+    const int wanted = std::clamp (lookAheadSamples, 0, length - 1);
+
+    if (! (catchUp && lookAheadOffset < wanted))
+    {
+        catchUp = false;
+        lookAheadOffset = wanted;
+    }
 }
 
 void LookAheadChannel::lowerAheadOfFall (float gain) noexcept

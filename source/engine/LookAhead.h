@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -44,6 +45,29 @@ public:
         leaving now in `dueGain` and frees that slot. The offset then takes `lookAheadSamples`
         (kept within 0 to size() - 1). */
     void rampGain (float gain, int lookAheadSamples) noexcept;
+
+    /** True when samples passed through the lines without a rampGain since the last one (the
+        switched-off, bypassed, audition and empty-key paths): the gains of the audio now in the
+        lines were never computed. */
+    bool passedWithoutRamps() const noexcept { return length > 0 && readPosition != rampedPosition + 1; }
+
+    /** Starts the ramps afresh at the read slot, for audio whose gains were never computed: a
+        free ring, no pending segment and the look-ahead offset 0; seedGain then takes the gains
+        of the slots ahead one more per sample, until the offset is back at the look-ahead. */
+    void restartAtReadSlot() noexcept;
+
+    /** True while the offset, restarted at the read slot, is still short of `lookAheadSamples`:
+        each sample then takes a seedGain before its rampGain. */
+    bool catchingUp (int lookAheadSamples) const noexcept
+    {
+        return catchUp && lookAheadOffset < std::clamp (lookAheadSamples, 0, length - 1);
+    }
+
+    /** Within a sample, before its rampGain: the gain of the look-ahead slot, which is stored
+        there (the ring lowered ahead of it when it fell, as rampGain does); the look-ahead slot
+        and offset then move on by one. The due gain, the read slot and the segments' counts are
+        left to the rampGain. */
+    void seedGain (float gain) noexcept;
 
     /** rampGain, then advance, for `count` samples: `gains` are the gains of the samples'
         look-ahead slots, `dueGains` receives each sample's dueGain. */
@@ -200,5 +224,7 @@ private:
     long long rampedPosition = -1;
     /** The look-ahead offset in use at the last rampGain. */
     int rampedOffset = -1;
+    /** Set by restartAtReadSlot until the offset is back at the look-ahead. */
+    bool catchUp = false;
     int length = 0;
 };

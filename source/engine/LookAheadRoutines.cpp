@@ -868,6 +868,89 @@ void CompressorEngine::keepSecondRing() noexcept
     secondRingFollows = false;
 }
 
+bool CompressorEngine::lookAheadCatchingUp() noexcept
+{
+    if (lookAhead[0].passedWithoutRamps())
+    {
+        secondRingFollows = false;
+        ringsAlike = false;
+
+        for (auto& channel : lookAhead)
+            channel.restartAtReadSlot();
+    }
+
+    return lookAhead[0].catchingUp (lookAheadSamples);
+}
+
+void CompressorEngine::detectLeftRightLookAheadSlot (int channel) noexcept
+{
+    const auto ci = (size_t) channel;
+    const auto& la = lookAhead[ci];
+    levels[ci] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]) * keyWeights[ci];
+
+    // Unlike the plain feedback detector, no makeup factor here.
+    if (gainsDeferred)
+        *gainSlots[ci] = dspCurve.computeGain (gains[ci] * levels[ci], channel);
+    else
+        gains[ci] = dspCurve.computeGain (levels[ci], channel);
+}
+
+void CompressorEngine::detectMidSideLookAheadSlots() noexcept
+{
+    const auto& left = lookAhead[0];
+    const auto& right = lookAhead[1];
+    const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
+    const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
+    levels[0] = (std::abs (kL + kR) * keyWeights[0]) * 0.5f;
+    levels[1] = (std::abs (kL - kR) * keyWeights[1]) * 0.5f;
+
+    // Unlike the plain feedback detector, no makeup factor here.
+    if (gainsDeferred)
+    {
+        *gainSlots[0] = dspCurve.computeGain (levels[0] * gains[0], 0);
+        *gainSlots[1] = dspCurve.computeGain (gains[1] * levels[1], 1);
+    }
+    else
+    {
+        gains[0] = dspCurve.computeGain (levels[0], 0);
+        gains[1] = dspCurve.computeGain (levels[1], 1);
+    }
+}
+
+void CompressorEngine::seedLeftRightLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept
+{
+    (this->*linkedGainRoutine) (buffer, sample);
+
+    for (int c = 0; c < processedChannels; ++c)
+    {
+        const auto ci = (size_t) c;
+
+        if (! routineFlags.linked)
+            detectLeftRightLookAheadSlot (c);
+
+        lookAhead[ci].seedGain (gains[ci]);
+
+        if (gainsDeferred)
+            gains[ci] = nextGains[ci];
+    }
+}
+
+void CompressorEngine::seedMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept
+{
+    if (routineFlags.linked)
+        (this->*linkedGainRoutine) (buffer, sample);
+    else
+        detectMidSideLookAheadSlots();
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        lookAhead[c].seedGain (gains[c]);
+
+        if (gainsDeferred)
+            gains[c] = nextGains[c];
+    }
+}
+
 void CompressorEngine::rampLookAheadGain (const int& channel) noexcept
 {
     // One ring alone: the two may part from here on.
@@ -876,7 +959,7 @@ void CompressorEngine::rampLookAheadGain (const int& channel) noexcept
     lookAhead[(size_t) channel].rampGain (gains[(size_t) channel], lookAheadSamples);
 }
 
-void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer) noexcept
+void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key) noexcept
 {
     if (lookAhead[0].size() <= 0)
         return;
@@ -885,6 +968,7 @@ void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer) noexcept
 
     takeRoutineFlags();
     const int numSamples = buffer.getNumSamples();
+    const int keyCount = key.getNumChannels();
 
     // Nothing here moves the ramps: the detector gain and the meters' gain hold for the block,
     // and each channel runs through its lines on its own.
@@ -896,15 +980,37 @@ void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer) noexcept
         auto& la = lookAhead[(size_t) c];
         auto& filter = (*activeFilters)[(size_t) c];
         float* const samples = buffer.getWritePointer (c);
+        const float* const keys = keyCount > 0 ? key.getReadPointer (c % keyCount) : nullptr;
 
-        for (int i = 0; i < numSamples; ++i)
+        // In runs that do not wrap, so that the plain copies vectorise.
+        for (int done = 0; done < numSamples;)
         {
-            const auto w = (size_t) la.writeIndex;
-            const float x = samples[i];
-            samples[i] = la.audioDelay[w];
-            la.audioDelay[w] = x;
-            la.keyDelay[w] = (routineFlags.filterOn ? filter.processSample (0.0f) : 0.0f) * dg;
-            la.advance();
+            const int run = std::min (numSamples - done, la.size() - la.writeIndex);
+            float* const audioLine = la.audioDelay.data() + la.writeIndex;
+            float* const keyLine = la.keyDelay.data() + la.writeIndex;
+            float* const out = samples + done;
+
+            // The key before the output: without a side chain the key is the input itself.
+            if (routineFlags.filterOn)
+                for (int k = 0; k < run; ++k)
+                    keyLine[k] = filter.processSample (keys != nullptr ? keys[done + k] : 0.0f) * dg;
+            else if (keys != nullptr)
+                for (int k = 0; k < run; ++k)
+                    keyLine[k] = keys[done + k] * dg;
+            else
+                std::fill (keyLine, keyLine + run, 0.0f * dg);
+
+            for (int k = 0; k < run; ++k)
+            {
+                const float x = out[k];
+                out[k] = audioLine[k];
+                audioLine[k] = x;
+            }
+
+            for (int k = 0; k < run; ++k)
+                la.advance();
+
+            done += run;
         }
     }
 
@@ -929,8 +1035,10 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
     takeLookAheadLines (*this);
 
     takeRoutineFlags();
+    const bool catchingUp = lookAheadCatchingUp();
 
-    if (Detection detection; ! routinesByPointer && lookAheadDetection (*this, false, detection) && runDetection<LeftRightLookAhead> (*this, buffer, detection))
+    if (Detection detection; ! routinesByPointer && ! catchingUp && lookAheadDetection (*this, false, detection)
+                             && runDetection<LeftRightLookAhead> (*this, buffer, detection))
         return;
 
     const int numSamples = buffer.getNumSamples();
@@ -941,6 +1049,9 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
         if (rampsRunning)
             advanceParameterRamps();
 
+        if (catchingUp && lookAhead[0].catchingUp (lookAheadSamples))
+            seedLeftRightLookAhead (buffer, i);
+
         (this->*linkedGainRoutine) (buffer, i);
 
         for (int c = 0; c < processedChannels; ++c)
@@ -950,15 +1061,7 @@ void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buff
             const auto w = (size_t) la.writeIndex;
 
             if (! linked)
-            {
-                levels[ci] = std::abs (la.keyDelay[(size_t) la.lookAheadIndex]) * keyWeights[ci];
-
-                // Unlike the plain feedback detector, no makeup factor here.
-                if (gainsDeferred)
-                    *gainSlots[ci] = dspCurve.computeGain (gains[ci] * levels[ci], c);
-                else
-                    gains[ci] = dspCurve.computeGain (levels[ci], c);
-            }
+                detectLeftRightLookAheadSlot (c);
 
             const float x = buffer.getSample (c, i);
             const float k = keyBuffer->getSample (c % keyChannels, i);
@@ -1079,8 +1182,10 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
     takeLookAheadLines (*this);
 
     takeRoutineFlags();
+    const bool catchingUp = lookAheadCatchingUp();
 
-    if (Detection detection; ! routinesByPointer && lookAheadDetection (*this, true, detection) && runDetection<MidSideLookAhead> (*this, buffer, detection))
+    if (Detection detection; ! routinesByPointer && ! catchingUp && lookAheadDetection (*this, true, detection)
+                             && runDetection<MidSideLookAhead> (*this, buffer, detection))
         return;
 
     const int numSamples = buffer.getNumSamples();
@@ -1090,6 +1195,9 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (catchingUp && left.catchingUp (lookAheadSamples))
+            seedMidSideLookAhead (buffer, i);
+
         // The linked step comes before the ramps here.
         (this->*linkedGainRoutine) (buffer, i);
 
@@ -1101,22 +1209,7 @@ void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer
 
         if (! linked)
         {
-            const float kL = left.keyDelay[(size_t) left.lookAheadIndex];
-            const float kR = right.keyDelay[(size_t) right.lookAheadIndex];
-            levels[0] = (std::abs (kL + kR) * keyWeights[0]) * 0.5f;
-            levels[1] = (std::abs (kL - kR) * keyWeights[1]) * 0.5f;
-
-            // Unlike the plain feedback detector, no makeup factor here.
-            if (gainsDeferred)
-            {
-                *gainSlots[0] = dspCurve.computeGain (levels[0] * gains[0], 0);
-                *gainSlots[1] = dspCurve.computeGain (gains[1] * levels[1], 1);
-            }
-            else
-            {
-                gains[0] = dspCurve.computeGain (levels[0], 0);
-                gains[1] = dspCurve.computeGain (levels[1], 1);
-            }
+            detectMidSideLookAheadSlots();
 
             const float dL = left.audioDelay[(size_t) left.writeIndex];
             const float dR = right.audioDelay[(size_t) right.writeIndex];

@@ -110,7 +110,9 @@ void QorWrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void QorWrenAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    engine.processBypassed (buffer);
+    const auto mainKey = getBusBuffer (buffer, true, 0);
+    const auto sideChainKey = getBusCount (true) > 1 ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();
+    engine.processBypassed (buffer, mainKey, sideChainKey);
 }
 
 void QorWrenAudioProcessor::reset()

@@ -128,7 +128,7 @@ struct Driver : public ::testing::Test
                 block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
 
             if (bypassed)
-                engine.processBypassed (block);
+                engine.processBypassed (block, block, juce::AudioBuffer<float>());
             else
                 process (block);
 
@@ -383,7 +383,7 @@ TEST (DriverUnprepared, PassesTheAudioThroughAndTakesNothingOver)
     juce::AudioBuffer<float> input (buffer);
 
     engine.processBlock (buffer, buffer, juce::AudioBuffer<float>());
-    engine.processBypassed (buffer);
+    engine.processBypassed (buffer, buffer, juce::AudioBuffer<float>());
 
     EXPECT_TRUE (sameBits (input, buffer, 2));
     EXPECT_TRUE (engine.parametersChanged.load());

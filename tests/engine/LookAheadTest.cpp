@@ -53,45 +53,7 @@ public:
             const int p = (j == 0 ? L : j) - 1;
 
             if (ring[(size_t) p] > ring[(size_t) j])
-            {
-                int E = w;
-                int F = span (E, j);
-                float G = (gain - ring[(size_t) E]) / (float) F;
-                bool replaced = false;
-
-                for (size_t h = 0; h < queue.size(); ++h)
-                {
-                    if (queue[h].slope > G)
-                    {
-                        ++(h == 0 ? paths.replacedFront : paths.replacedLater);
-                        queue[h] = { G, E, j, F, F };
-                        queue.resize (h + 1);
-                        replaced = true;
-                        break;
-                    }
-
-                    E = queue[h].end;
-                    F = span (E, j);
-                    G = (gain - ring[(size_t) E]) / (float) F;
-                }
-
-                if (! replaced && (int) queue.size() < L)
-                {
-                    queue.push_back ({ G, E, j, F, F });
-                    ++paths.appended;
-                }
-
-                largestQueue = std::max (largestQueue, (int) queue.size());
-
-                const Segment& last = queue.back();
-                const float K = ring[(size_t) last.start];
-
-                for (int o = 1; o < last.length; ++o)
-                {
-                    const auto slot = (size_t) ((last.start + o) % L);
-                    ring[slot] = std::min (ring[slot], (float) o * last.slope + K);
-                }
-            }
+                lowerAheadOfFall (gain);
 
             due = ring[(size_t) w];
             ring[(size_t) w] = 1.0f;
@@ -100,10 +62,45 @@ public:
                 queue.erase (queue.begin());
         }
 
-        offset = std::clamp (lookAheadSamples, 0, L - 1);
+        // While catching up, the seeds move the offset on.
+        const int wanted = std::clamp (lookAheadSamples, 0, L - 1);
+
+        if (! (catchingUp && offset < wanted))
+        {
+            catchingUp = false;
+            offset = wanted;
+        }
+
         w = (w + 1) % L;
         j = (offset + w) % L;
         return due;
+    }
+
+    /** The ramps restarted at the read slot, for audio whose gains were never computed: a free
+        ring, no segment, offset 0, catching up. */
+    void restart()
+    {
+        std::fill (ring.begin(), ring.end(), 1.0f);
+        queue.clear();
+        offset = 0;
+        j = w;
+        stepped = position - 1;
+        catchingUp = true;
+    }
+
+    bool isCatchingUp (int lookAheadSamples) const { return catchingUp && offset < std::clamp (lookAheadSamples, 0, L - 1); }
+
+    /** Within a sample, before its step: one more look-ahead slot's gain, stored and lowered ahead
+        of as a step does; the look-ahead slot moves on. */
+    void seed (float gain)
+    {
+        ring[(size_t) j] = gain;
+
+        if (offset > 0 && ring[(size_t) ((j == 0 ? L : j) - 1)] > gain)
+            lowerAheadOfFall (gain);
+
+        offset = std::min (offset + 1, L - 1);
+        j = (w + offset) % L;
     }
 
     /** A sample that passes the lines without a ramp (switched off, audition, no key). */
@@ -133,6 +130,48 @@ private:
 
     int span (int from, int to) const { return to > from ? to - from : L - from + to; }
 
+    /** The segment walk and the lowering along the last segment, for a gain that fell at j. */
+    void lowerAheadOfFall (float gain)
+    {
+        int E = w;
+        int F = span (E, j);
+        float G = (gain - ring[(size_t) E]) / (float) F;
+        bool replaced = false;
+
+        for (size_t h = 0; h < queue.size(); ++h)
+        {
+            if (queue[h].slope > G)
+            {
+                ++(h == 0 ? paths.replacedFront : paths.replacedLater);
+                queue[h] = { G, E, j, F, F };
+                queue.resize (h + 1);
+                replaced = true;
+                break;
+            }
+
+            E = queue[h].end;
+            F = span (E, j);
+            G = (gain - ring[(size_t) E]) / (float) F;
+        }
+
+        if (! replaced && (int) queue.size() < L)
+        {
+            queue.push_back ({ G, E, j, F, F });
+            ++paths.appended;
+        }
+
+        largestQueue = std::max (largestQueue, (int) queue.size());
+
+        const Segment& last = queue.back();
+        const float K = ring[(size_t) last.start];
+
+        for (int o = 1; o < last.length; ++o)
+        {
+            const auto slot = (size_t) ((last.start + o) % L);
+            ring[slot] = std::min (ring[slot], (float) o * last.slope + K);
+        }
+    }
+
     bool strictlyAhead (int slot) const
     {
         const int fromRead = (slot - w + L) % L;
@@ -144,6 +183,7 @@ private:
     std::vector<Segment> queue;
     int w = 0, j = 0, offset = 0;
     long long position = 0, stepped = -1;
+    bool catchingUp = false;
 };
 
 /** One sample through the engine's channel, as the routines drive it. */
@@ -371,41 +411,68 @@ TEST (LookAheadChannel, TheQueueNeverOverflowsOrWrapsWhileTheLookAheadJumps)
 TEST (LookAheadChannel, StretchesWithoutRampsLeaveAFreeRingAndNoPendingRamps)
 {
     // While switched off, in audition or without a key, the lines run and the ring stands still;
-    // its gains then belong to other audio, so ramping starts afresh.
-    for (int length : { 50, 3000 })
-    {
-        SCOPED_TRACE (testing::Message() << "length " << length);
-        LookAheadChannel channel;
-        channel.prepare (length);
-        PlainLookAhead model (length);
-        GainSource gains (21);
-        std::mt19937 random (22);
-        int lookAhead = length / 3;
-
-        for (int t = 0; t < 100000; ++t)
+    // its gains then belong to other audio, so ramping starts afresh. Restarted at the read slot,
+    // each sample then seeds one more look-ahead slot before its own ramp, until the offset is
+    // back at the look-ahead.
+    for (const bool restart : { false, true })
+        for (int length : { 50, 3000 })
         {
-            if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
+            SCOPED_TRACE (testing::Message() << "length " << length << (restart ? ", restarted at the read slot" : ""));
+            LookAheadChannel channel;
+            channel.prepare (length);
+            PlainLookAhead model (length);
+            GainSource gains (restart ? 31 : 21);
+            std::mt19937 random (restart ? 32 : 22);
+            int lookAhead = length / 3;
+            int restarts = 0;
+
+            for (int t = 0; t < 100000; ++t)
             {
-                for (int idle = std::uniform_int_distribution<int> (1, 2 * length) (random); idle > 0; --idle)
+                if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
                 {
-                    model.idle();
-                    channel.advance();
+                    for (int idle = std::uniform_int_distribution<int> (1, 2 * length) (random); idle > 0; --idle)
+                    {
+                        model.idle();
+                        channel.advance();
+                    }
+
+                    ASSERT_TRUE (channel.passedWithoutRamps());
+
+                    if (restart)
+                    {
+                        model.restart();
+                        channel.restartAtReadSlot();
+                        ++restarts;
+                    }
+                    else
+                    {
+                        ASSERT_EQ (stepChannel (channel, 1.0f, lookAhead), model.step (1.0f, lookAhead));
+                        ASSERT_EQ (channel.segmentCount, 0);
+                    }
                 }
 
-                ASSERT_EQ (stepChannel (channel, 1.0f, lookAhead), model.step (1.0f, lookAhead));
-                ASSERT_EQ (channel.segmentCount, 0);
+                if (std::uniform_int_distribution<int> (0, 499) (random) == 0)
+                    lookAhead = std::uniform_int_distribution<int> (1, length - 1) (random);
+
+                ASSERT_EQ (channel.catchingUp (lookAhead), model.isCatchingUp (lookAhead)) << t;
+
+                if (model.isCatchingUp (lookAhead))
+                {
+                    const float seed = gains.next();
+                    model.seed (seed);
+                    channel.seedGain (seed);
+                }
+
+                const float gain = gains.next();
+                const float expected = model.step (gain, lookAhead);
+                const float actual = stepChannel (channel, gain, lookAhead);
+                ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
+                ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+                ASSERT_FALSE (channel.passedWithoutRamps());
             }
 
-            if (std::uniform_int_distribution<int> (0, 499) (random) == 0)
-                lookAhead = std::uniform_int_distribution<int> (1, length - 1) (random);
-
-            const float gain = gains.next();
-            const float expected = model.step (gain, lookAhead);
-            const float actual = stepChannel (channel, gain, lookAhead);
-            ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
-            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+            EXPECT_EQ (restarts > 50, restart);
         }
-    }
 }
 
 TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
