@@ -221,8 +221,8 @@ namespace
     enum class Worst
     {
         crescendo, // noise rising from -60 to 0 dBFS over 2 s
-        fall,      // a 1 kHz sine falling from 0 to -60 dBFS over 4 s
-        staircase  // 125 ms noise bursts every 250 ms, each 4 dB louder (-28 to 0 dBFS), quiet between
+        fall, // a 1 kHz sine falling from 0 to -60 dBFS over 4 s
+        staircase // 125 ms noise bursts every 250 ms, each 4 dB louder (-28 to 0 dBFS), quiet between
     };
 
     juce::AudioBuffer<float> makeWorstSignal (Worst kind, double sampleRate)
