@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 /** The follower's steps on one channel, shared by EnvelopeFollower's own per-sample calls and the
@@ -131,23 +130,17 @@ namespace follower
             const double constant = ((double) twoToK - (double) offset) * reciprocal;
             constantHi = (float) constant;
             constantLo = (float) (constant - (double) constantHi);
-            const double slope = (double) twoToK * reciprocal;
-            usable = std::fabs (constant) < 1.0e37 && std::fabs (slope) < 1.0e37;
-
-            for (size_t i = 0; i < std::size (slopeTimesPolynomial); ++i)
-                slopeTimesPolynomial[i] = usable ? (float) (slope * (double) fastmath::detail::pow10Coefficients[i]) : 0.0f;
+            slope = (float) ((double) twoToK * reciprocal);
+            usable = std::fabs (constant) < 1.0e37 && std::fabs (slope) < 1.0e37f;
         }
 
         /** The coefficient for the reduced argument r = blend * state - k log10 (2). */
         float coefficientAt (float r) const noexcept
         {
-            return constantHi + fastmath::detail::pow10TermsPlus (constantLo, r, slopeTimesPolynomial);
+            return constantHi + (fastmath::detail::pow10PolynomialMinusOne (r) * slope + constantLo);
         }
 
-        /** The constant in two parts, and the slope times each coefficient of 10^r - 1, so that the
-        slope adds no step to the chain. */
-        float constantHi = 0.0f, constantLo = 0.0f;
-        float slopeTimesPolynomial[6] {};
+        float constantHi = 0.0f, constantLo = 0.0f, slope = 0.0f;
         bool usable = false;
     };
 
