@@ -221,8 +221,8 @@ namespace
     enum class Worst
     {
         crescendo, // noise rising from -60 to 0 dBFS over 2 s
-        fall,      // a 1 kHz sine falling from 0 to -60 dBFS over 4 s
-        staircase  // 125 ms noise bursts every 250 ms, each 4 dB louder (-28 to 0 dBFS), quiet between
+        fall, // a 1 kHz sine falling from 0 to -60 dBFS over 4 s
+        staircase // 125 ms noise bursts every 250 ms, each 4 dB louder (-28 to 0 dBFS), quiet between
     };
 
     juce::AudioBuffer<float> makeWorstSignal (Worst kind, double sampleRate)
@@ -351,7 +351,7 @@ namespace
 }
 
 BENCHMARK (BM_Mode)->ArgsProduct ({ benchmark::CreateDenseRange (0, 11, 1), { 0, 1 } })->ArgNames ({ "mode", "linked" })->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Feature)->ArgsProduct ({ { 0, 6 }, { 0, 1, 2, 3 } })->ArgNames ({ "mode", "filter0_autorel1_thresh2_meters3" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Feature)->ArgsProduct ({ { 0, 1, 6, 7 }, { 0, 1, 2, 3 } })->ArgNames ({ "mode", "filter0_autorel1_thresh2_meters3" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_LookAheadWorstCase)->Arg (100)->Arg (200)->ArgName ("lookahead_ms")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Inactive)->Arg (0)->Arg (6)->ArgName ("mode")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_WorstBlock)

@@ -19,638 +19,647 @@
 
 namespace
 {
-using namespace routines;
+    using namespace routines;
 
-//==============================================================================
-// The per-sample arithmetic that the compiled loops and the routine members share.
+    //==============================================================================
+    // The per-sample arithmetic that the compiled loops and the routine members share.
 
-/** The detector level of a left/right channel: its key, weighted and scaled by dg. */
-inline float weightedLevel (float weight, float dg, float key) noexcept
-{
-    return std::abs ((weight * dg) * key);
-}
+    /** The detector level of a left/right channel: its key, weighted and scaled by dg. */
+    inline float weightedLevel (float weight, float dg, float key) noexcept
+    {
+        return std::abs ((weight * dg) * key);
+    }
 
-/** A key sample of the mid/side routines: scaled by dg and halved. */
-inline float halfScaled (float key, float dg) noexcept
-{
-    return key * dg * 0.5f;
-}
+    /** A key sample of the mid/side routines: scaled by dg and halved. */
+    inline float halfScaled (float key, float dg) noexcept
+    {
+        return key * dg * 0.5f;
+    }
 
-/** The mid and side levels of the half-scaled keys l0 and l1: |l0 + l1| and |l0 - l1|, each
+    /** The mid and side levels of the half-scaled keys l0 and l1: |l0 + l1| and |l0 - l1|, each
     times its weight where the channels are not linked. */
-struct MidSideLevels
-{
-    float mid, side;
-
-    static MidSideLevels linked (float level0, float level1) noexcept
+    struct MidSideLevels
     {
-        return { std::abs (level0 + level1), std::abs (level0 - level1) };
-    }
+        float mid, side;
 
-    static MidSideLevels weighted (float level0, float level1, const std::array<float, 2>& weights) noexcept
-    {
-        return { std::abs ((level0 + level1) * weights[0]), std::abs ((level0 - level1) * weights[1]) };
-    }
-};
+        static MidSideLevels linked (float level0, float level1) noexcept
+        {
+            return { std::abs (level0 + level1), std::abs (level0 - level1) };
+        }
 
-/** A left/right channel's output for the input sample x and the gain g, and its meter point
+        static MidSideLevels weighted (float level0, float level1, const std::array<float, 2>& weights) noexcept
+        {
+            return { std::abs ((level0 + level1) * weights[0]), std::abs ((level0 - level1) * weights[1]) };
+        }
+    };
+
+    /** A left/right channel's output for the input sample x and the gain g, and its meter point
     (the input meter shows the detector level `level` with showKey). */
-inline float leftRightOutput (const RampValues& v, float x, float g) noexcept
-{
-    return ((((v.mk * v.wt) * g) * (x * v.a)) + x * v.dr) * v.ms;
-}
+    inline float leftRightOutput (const RampValues& v, float x, float g) noexcept
+    {
+        return ((((v.mk * v.wt) * g) * (x * v.a)) + x * v.dr) * v.ms;
+    }
 
-inline MeterPoint leftRightMeterPoint (const RampValues& v, float x, float g, float out, float level, bool showKey) noexcept
-{
-    return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs (out), v.wt * g + v.dr };
-}
+    inline MeterPoint leftRightMeterPoint (const RampValues& v, float x, float g, float out, float level, bool showKey) noexcept
+    {
+        return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs (out), v.wt * g + v.dr };
+    }
 
-/** Channel c (0 left, 1 right) of the mid/side output: the wet mid and side, and the dry ones,
+    /** Channel c (0 left, 1 right) of the mid/side output: the wet mid and side, and the dry ones,
     recombined; and its meter point (the master scales the whole mix, as it does in the audio). */
-inline float midSideOutput (const RampValues& v, int c, float wetMid, float wetSide, float mid, float side) noexcept
-{
-    const float sign = c == 0 ? 1.0f : -1.0f;
-    return ((sign * wetSide + wetMid) * v.wt + (sign * side + mid) * v.dr) * v.ms;
-}
+    inline float midSideOutput (const RampValues& v, int c, float wetMid, float wetSide, float mid, float side) noexcept
+    {
+        const float sign = c == 0 ? 1.0f : -1.0f;
+        return ((sign * wetSide + wetMid) * v.wt + (sign * side + mid) * v.dr) * v.ms;
+    }
 
-inline MeterPoint midSideMeterPoint (const RampValues& v, int c, float wetMid, float wetSide, float mid, float side, float gain,
-                                     float level, bool showKey) noexcept
-{
-    const float x = c == 0 ? mid : side;
-    const float w = c == 0 ? wetMid : wetSide;
-    return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * gain + v.dr };
-}
+    inline MeterPoint midSideMeterPoint (const RampValues& v, int c, float wetMid, float wetSide, float mid, float side, float gain,
+                                         float level, bool showKey) noexcept
+    {
+        const float x = c == 0 ? mid : side;
+        const float w = c == 0 ? wetMid : wetSide;
+        return { showKey ? std::abs (level) : std::abs (x * v.a), std::abs ((w * v.wt + x * v.dr) * v.ms), v.wt * gain + v.dr };
+    }
 
-/** The audition's mid and side of the first `channels` keys (keyOf (k), scaled by hd, half the
+    /** The audition's mid and side of the first `channels` keys (keyOf (k), scaled by hd, half the
     detector gain), each key level stored in levels[k]; the weights apply where the channels are
     not linked and there are two. */
-template <typename KeyOf>
-inline void auditionMidSide (int channels, KeyOf&& keyOf, float hd, bool linked, const std::array<float, 2>& weights,
-                             std::array<float, 2>& levels, float& mid, float& side) noexcept
-{
-    mid = 0.0f;
-    side = 0.0f;
-
-    #pragma GCC unroll 2
-    for (int k = 0; k < channels; ++k)
+    template <typename KeyOf>
+    inline void auditionMidSide (int channels, KeyOf&& keyOf, float hd, bool linked, const std::array<float, 2>& weights,
+                                 std::array<float, 2>& levels, float& mid, float& side) noexcept
     {
-        const float level = keyOf (k) * hd;
-        levels[(size_t) k] = level;
-        mid += level;
+        mid = 0.0f;
+        side = 0.0f;
 
-        if (k == 0)
+#pragma GCC unroll 2
+        for (int k = 0; k < channels; ++k)
         {
-            side += level;
-        }
-        else
-        {
-            side -= level;
+            const float level = keyOf (k) * hd;
+            levels[(size_t) k] = level;
+            mid += level;
 
-            if (! linked)
+            if (k == 0)
             {
-                mid *= weights[0];
-                side *= weights[1];
+                side += level;
+            }
+            else
+            {
+                side -= level;
+
+                if (! linked)
+                {
+                    mid *= weights[0];
+                    side *= weights[1];
+                }
             }
         }
     }
-}
 
-/** The wet mid or side: the halved sum times its gain, makeup and the audio input gain. */
-inline float wetOf (float halfSum, float gain, float mk, float a) noexcept
-{
-    return ((halfSum * gain) * mk) * a;
-}
+    /** The wet mid or side: the halved sum times its gain, makeup and the audio input gain. */
+    inline float wetOf (float halfSum, float gain, float mk, float a) noexcept
+    {
+        return ((halfSum * gain) * mk) * a;
+    }
 
-//==============================================================================
-/** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp but the
+    //==============================================================================
+    /** Left/right, modes 0 and 1. `batched` (feed-forward detection while no ramp but the
     threshold's runs): the curve's static gains of a batch of samples are taken before the samples
     are processed one by one; the static gain is a function of its input and of the curve of its
     sample alone (the threshold's steps change nothing else), so every result is the one of the
     plain per-sample order. */
-template <Detection detection, int channels, bool batched>
-QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    constexpr bool linked = isLinked (detection);
-    constexpr bool feedback = isFeedback (detection);
-    constexpr bool deferred = feedback;
-    static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
-
-    const int numSamples = buffer.getNumSamples();
-    const bool showKey = e.routineFlags.inputMeterShowsKey;
-    const int keyChannelsRead = std::min (e.keyChannels, 2);
-    auto& curve = e.dspCurve;
-
-    RampedValues ramps (e);
-    KeyReader key (e, linked ? KeyReader::Channels::ofKeyChannels : KeyReader::Channels::ofProcessedChannels);
-    MeterSink meters (e);
-    DetectionState s (e);
-    GainComputer computer (curve);
-    Batch batch;
-    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-
-    const int runLength = batched ? batchLength : numSamples;
-
-    for (int start = 0; start < numSamples; start += runLength)
+    template <Detection detection, int channels, bool batched>
+    QORWREN_FLATTEN void runLeftRight (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     {
-        const int count = std::min (runLength, numSamples - start);
+        constexpr bool linked = isLinked (detection);
+        constexpr bool feedback = isFeedback (detection);
+        constexpr bool deferred = feedback;
+        static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
 
-        if constexpr (batched)
+        const int numSamples = buffer.getNumSamples();
+        const bool showKey = e.routineFlags.inputMeterShowsKey;
+        const int keyChannelsRead = std::min (e.keyChannels, 2);
+        auto& curve = e.dspCurve;
+
+        RampedValues ramps (e);
+        KeyReader key (e, linked ? KeyReader::Channels::ofKeyChannels : KeyReader::Channels::ofProcessedChannels);
+        MeterSink meters (e);
+        DetectionState s (e);
+        GainComputer computer (curve);
+        Batch batch;
+        float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+        const int runLength = batched ? batchLength : numSamples;
+
+        for (int start = 0; start < numSamples; start += runLength)
         {
-            const auto& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
+            const int count = std::min (runLength, numSamples - start);
 
-            // The keys of the batch first (the filters' chains side by side), into `gain`, which
-            // takes the gains only further on.
-            auto& keys = batch.gain;
-
-            if (linked ? keyChannelsRead > 1 : channels > 1)
-                key.read<2> (start, count, keys);
-            else
-                key.read<1> (start, count, keys);
-
-            for (int j = 0; j < count; ++j)
+            if constexpr (batched)
             {
+                const auto& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
+
+                // The keys of the batch first (the filters' chains side by side), into `gain`, which
+                // takes the gains only further on.
+                auto& keys = batch.gain;
+
+                if (linked ? keyChannelsRead > 1 : channels > 1)
+                    key.read<2> (start, count, keys);
+                else
+                    key.read<1> (start, count, keys);
+
+                for (int j = 0; j < count; ++j)
+                {
+                    if constexpr (linked)
+                    {
+                        float peak = s.linkedPeak;
+
+#pragma GCC unroll 2
+                        for (int k = 0; k < keyChannelsRead; ++k)
+                            peak = std::max (peak, std::abs (keys[k][j] * v.dg));
+
+                        s.linkedPeak = 0.0f;
+                        batch.level[0][j] = peak;
+                        batch.curveInput[0][j] = peak;
+                    }
+                    else
+                    {
+#pragma GCC unroll 2
+                        for (int c = 0; c < channels; ++c)
+                        {
+                            const float level = weightedLevel (v.keyWeights[(size_t) c], v.dg, keys[c][j]);
+                            batch.level[c][j] = level;
+                            batch.curveInput[c][j] = level;
+                        }
+                    }
+                }
+
+                batch.takeGains<linked ? 1 : channels> (computer, count, e);
+            }
+
+            const auto sample = [&] (int j, auto&& gainOf)
+            {
+                const int i = start + j;
+                // Batched, the threshold's steps were taken with the gains.
+                const auto& v = batched ? ramps.current() : ramps.next();
+
                 if constexpr (linked)
                 {
-                    float peak = s.linkedPeak;
-
-                    #pragma GCC unroll 2
-                    for (int k = 0; k < keyChannelsRead; ++k)
-                        peak = std::max (peak, std::abs (keys[k][j] * v.dg));
-
-                    s.linkedPeak = 0.0f;
-                    batch.level[0][j] = peak;
-                    batch.curveInput[0][j] = peak;
-                }
-                else
-                {
-                    #pragma GCC unroll 2
-                    for (int c = 0; c < channels; ++c)
-                    {
-                        const float level = weightedLevel (v.keyWeights[(size_t) c], v.dg, keys[c][j]);
-                        batch.level[c][j] = level;
-                        batch.curveInput[c][j] = level;
-                    }
-                }
-            }
-
-            batch.takeGains<linked ? 1 : channels> (computer, count, e);
-        }
-
-        const auto sample = [&] (int j, auto&& gainOf)
-        {
-            const int i = start + j;
-            // Batched, the threshold's steps were taken with the gains.
-            const auto& v = batched ? ramps.current() : ramps.next();
-
-            if constexpr (linked)
-            {
-                float g;
-
-                if constexpr (batched)
-                {
-                    g = batch.gain[0][j];
-                    s.linkedPeak = batch.level[0][j];
-                }
-                else
-                {
-                    // The detection state has two channels: a side chain with more is read up to its second.
-                    #pragma GCC unroll 2
-                    for (int k = 0; k < keyChannelsRead; ++k)
-                    {
-                        const float level = std::abs (key (k, i) * v.dg);
-                        s.levels[(size_t) k] = level;
-                        s.linkedPeak = std::max (s.linkedPeak, level);
-                    }
-
-                    g = s.linkedGainOfPeak<feedback> (gainOf, v.mk);
-                }
-
-                s.storeBalancedGains (g, v.balanceExponents, deferred);
-
-                s.levels[0] = s.levels[1] = s.linkedPeak;
-                s.linkedPeak = 0.0f;
-            }
-
-            // Each channel's detection depends on its own state only, and its key is no output
-            // sample of another channel: the detections of both channels come first, so that
-            // their chains (one sample's gain waits for the previous one with feedback) overlap.
-            if constexpr (! linked)
-            {
-                #pragma GCC unroll 2
-                for (int c = 0; c < channels; ++c)
-                {
-                    const auto ci = (size_t) c;
+                    float g;
 
                     if constexpr (batched)
                     {
-                        s.levels[ci] = batch.level[c][j];
-                        s.gains[ci] = batch.gain[c][j];
+                        g = batch.gain[0][j];
+                        s.linkedPeak = batch.level[0][j];
                     }
                     else
                     {
-                        const float k = key (c, i);
-                        s.levels[ci] = weightedLevel (v.keyWeights[ci], v.dg, k);
+// The detection state has two channels: a side chain with more is read up to its second.
+#pragma GCC unroll 2
+                        for (int k = 0; k < keyChannelsRead; ++k)
+                        {
+                            const float level = std::abs (key (k, i) * v.dg);
+                            s.levels[(size_t) k] = level;
+                            s.linkedPeak = std::max (s.linkedPeak, level);
+                        }
 
-                        // The previous gain times the level stands for the compressed output.
-                        if constexpr (feedback)
-                            s.slots (deferred)[ci] = gainOf ((s.gains[ci] * s.levels[ci]) * v.mk, c);
+                        g = s.linkedGainOfPeak<feedback> (gainOf, v.mk);
+                    }
+
+                    s.storeBalancedGains (g, v.balanceExponents, deferred);
+
+                    s.levels[0] = s.levels[1] = s.linkedPeak;
+                    s.linkedPeak = 0.0f;
+                }
+
+                // Each channel's detection depends on its own state only, and its key is no output
+                // sample of another channel: the detections of both channels come first, so that
+                // their chains (one sample's gain waits for the previous one with feedback) overlap.
+                if constexpr (! linked)
+                {
+#pragma GCC unroll 2
+                    for (int c = 0; c < channels; ++c)
+                    {
+                        const auto ci = (size_t) c;
+
+                        if constexpr (batched)
+                        {
+                            s.levels[ci] = batch.level[c][j];
+                            s.gains[ci] = batch.gain[c][j];
+                        }
                         else
-                            s.gains[ci] = gainOf (s.levels[ci], c);
+                        {
+                            const float k = key (c, i);
+                            s.levels[ci] = weightedLevel (v.keyWeights[ci], v.dg, k);
+
+                            // The previous gain times the level stands for the compressed output.
+                            if constexpr (feedback)
+                                s.slots (deferred)[ci] = gainOf ((s.gains[ci] * s.levels[ci]) * v.mk, c);
+                            else
+                                s.gains[ci] = gainOf (s.levels[ci], c);
+                        }
                     }
                 }
-            }
 
-            #pragma GCC unroll 2
-            for (int c = 0; c < channels; ++c)
-            {
-                const auto ci = (size_t) c;
-                float* const samples = audio[ci];
-                const float x = samples[i];
-                const float g = s.gains[ci];
-                const float out = leftRightOutput (v, x, g);
-                samples[i] = out;
+#pragma GCC unroll 2
+                for (int c = 0; c < channels; ++c)
+                {
+                    const auto ci = (size_t) c;
+                    float* const samples = audio[ci];
+                    const float x = samples[i];
+                    const float g = s.gains[ci];
+                    const float out = leftRightOutput (v, x, g);
+                    samples[i] = out;
 
-                if (meters.isOn())
-                    meters.push (c, leftRightMeterPoint (v, x, g, out, s.levels[ci], showKey));
+                    if (meters.isOn())
+                        meters.push (c, leftRightMeterPoint (v, x, g, out, s.levels[ci], showKey));
 
-                if constexpr (deferred)
-                    s.gains[ci] = s.nextGains[ci];
-            }
+                    if constexpr (deferred)
+                        s.gains[ci] = s.nextGains[ci];
+                }
+            };
+
+            // With feedback each sample's gain waits for the one before: the chain keeps the
+            // follower's states in registers.
+            if constexpr (feedback)
+                computer.chainOf (count, sample);
+            else
+                for (int j = 0; j < count; ++j)
+                    sample (j, computer);
+        }
+    }
+
+    //==============================================================================
+    /** Mid/side, modes 3 and 4; `batched` as for runLeftRight. */
+    template <Detection detection, int channels, bool batched>
+    QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+    {
+        constexpr bool linked = isLinked (detection);
+        constexpr bool feedback = isFeedback (detection);
+        constexpr bool deferred = feedback;
+        static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
+
+        const int numSamples = buffer.getNumSamples();
+        const bool showKey = e.routineFlags.inputMeterShowsKey;
+        auto& curve = e.dspCurve;
+
+        RampedValues ramps (e);
+        KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
+        MeterSink meters (e);
+        DetectionState s (e);
+        GainComputer computer (curve);
+        Batch batch;
+        float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+        // The half-scaled key levels of both channels, keyOf (k) the key of channel k.
+        const auto keyLevels = [] (auto&& keyOf, float dg, float& level0, float& level1)
+        {
+            level0 = 0.0f;
+            level1 = 0.0f;
+
+#pragma GCC unroll 2
+            for (int k = 0; k < channels; ++k)
+                (k == 0 ? level0 : level1) = halfScaled (keyOf (k), dg);
         };
 
-        // With feedback each sample's gain waits for the one before: the chain keeps the
-        // follower's states in registers.
-        if constexpr (feedback)
-            computer.chainOf (count, sample);
-        else
-            for (int j = 0; j < count; ++j)
-                sample (j, computer);
-    }
-}
+        const int runLength = batched ? batchLength : numSamples;
 
-//==============================================================================
-/** Mid/side, modes 3 and 4; `batched` as for runLeftRight. */
-template <Detection detection, int channels, bool batched>
-QORWREN_FLATTEN void runMidSide (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    constexpr bool linked = isLinked (detection);
-    constexpr bool feedback = isFeedback (detection);
-    constexpr bool deferred = feedback;
-    static_assert (! (batched && feedback), "feedback detection needs each sample's gain before the next");
-
-    const int numSamples = buffer.getNumSamples();
-    const bool showKey = e.routineFlags.inputMeterShowsKey;
-    auto& curve = e.dspCurve;
-
-    RampedValues ramps (e);
-    KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
-    MeterSink meters (e);
-    DetectionState s (e);
-    GainComputer computer (curve);
-    Batch batch;
-    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-
-    // The half-scaled key levels of both channels, keyOf (k) the key of channel k.
-    const auto keyLevels = [] (auto&& keyOf, float dg, float& level0, float& level1)
-    {
-        level0 = 0.0f;
-        level1 = 0.0f;
-
-        #pragma GCC unroll 2
-        for (int k = 0; k < channels; ++k)
-            (k == 0 ? level0 : level1) = halfScaled (keyOf (k), dg);
-    };
-
-    const int runLength = batched ? batchLength : numSamples;
-
-    for (int start = 0; start < numSamples; start += runLength)
-    {
-        const int count = std::min (runLength, numSamples - start);
-
-        if constexpr (batched)
+        for (int start = 0; start < numSamples; start += runLength)
         {
-            const auto& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
+            const int count = std::min (runLength, numSamples - start);
 
-            // The keys of the batch first (the filters' chains side by side), into `gain`, which
-            // takes the gains only further on.
-            auto& keys = batch.gain;
-            key.read<channels> (start, count, keys);
-
-            for (int j = 0; j < count; ++j)
+            if constexpr (batched)
             {
-                float level0, level1;
-                keyLevels ([&keys, j] (int k) { return keys[k][j]; }, v.dg, level0, level1);
+                const auto& v = ramps.current(); // the values of the whole block: no ramp but the threshold's runs
+
+                // The keys of the batch first (the filters' chains side by side), into `gain`, which
+                // takes the gains only further on.
+                auto& keys = batch.gain;
+                key.read<channels> (start, count, keys);
+
+                for (int j = 0; j < count; ++j)
+                {
+                    float level0, level1;
+                    keyLevels ([&keys, j] (int k)
+                               { return keys[k][j]; },
+                               v.dg, level0, level1);
+
+                    if constexpr (linked)
+                    {
+                        const auto l = MidSideLevels::linked (level0, level1);
+                        const float peak = std::max (s.linkedPeak, std::max (l.mid, l.side));
+                        s.linkedPeak = 0.0f;
+
+                        batch.level[0][j] = l.mid;
+                        batch.level[1][j] = l.side;
+                        batch.curveInput[0][j] = peak;
+                    }
+                    else
+                    {
+                        const auto l = MidSideLevels::weighted (level0, level1, v.keyWeights);
+
+                        batch.level[0][j] = l.mid;
+                        batch.level[1][j] = l.side;
+                        batch.curveInput[0][j] = l.mid;
+                        batch.curveInput[1][j] = l.side;
+                    }
+                }
+
+                batch.takeGains<linked ? 1 : 2> (computer, count, e);
+            }
+
+            const auto sample = [&] (int j, auto&& gainOf)
+            {
+                const int i = start + j;
+                // Batched, the threshold's steps were taken with the gains.
+                const auto& v = batched ? ramps.current() : ramps.next();
+
+                // The unhalved input sums.
+                float mid = 0.0f, side = 0.0f;
+
+#pragma GCC unroll 2
+                for (int k = 0; k < channels; ++k)
+                {
+                    const float x = audio[(size_t) k][i];
+                    mid += x;
+                    side += k == 0 ? x : -x;
+                }
 
                 if constexpr (linked)
                 {
-                    const auto l = MidSideLevels::linked (level0, level1);
-                    const float peak = std::max (s.linkedPeak, std::max (l.mid, l.side));
+                    float g;
+
+                    if constexpr (batched)
+                    {
+                        s.levels[0] = batch.level[0][j];
+                        s.levels[1] = batch.level[1][j];
+                        g = batch.gain[0][j];
+                    }
+                    else
+                    {
+                        float level0, level1;
+                        keyLevels ([&key, i] (int k)
+                                   { return key (k, i); },
+                                   v.dg, level0, level1);
+
+                        const auto l = MidSideLevels::linked (level0, level1);
+                        s.levels[0] = l.mid;
+                        s.levels[1] = l.side;
+                        s.linkedPeak = std::max (s.linkedPeak, std::max (l.mid, l.side));
+
+                        g = s.linkedGainOfPeak<feedback> (gainOf, v.mk);
+                    }
+
+                    s.storeBalancedGains (g, v.balanceExponents, deferred);
+
+                    s.midSample = mid * 0.5f;
+                    s.sideSample = side * 0.5f;
+                }
+                else
+                {
+                    float lm, ls;
+
+                    if constexpr (batched)
+                    {
+                        lm = batch.level[0][j];
+                        ls = batch.level[1][j];
+                        s.gains[0] = batch.gain[0][j];
+                        s.midSample = mid * 0.5f;
+                        s.gains[1] = batch.gain[1][j];
+                        s.sideSample = side * 0.5f;
+                    }
+                    else
+                    {
+                        float level0, level1;
+                        keyLevels ([&key, i] (int k)
+                                   { return key (k, i); },
+                                   v.dg, level0, level1);
+
+                        const auto l = MidSideLevels::weighted (level0, level1, v.keyWeights);
+                        lm = l.mid;
+                        ls = l.side;
+
+                        if constexpr (feedback)
+                            s.slots (deferred)[0] = gainOf ((lm * s.gains[0]) * v.mk, 0);
+                        else
+                            s.gains[0] = gainOf (lm, 0);
+
+                        s.midSample = mid * 0.5f;
+
+                        if constexpr (feedback)
+                            s.slots (deferred)[1] = gainOf ((ls * s.gains[1]) * v.mk, 1);
+                        else
+                            s.gains[1] = gainOf (ls, 1);
+
+                        s.sideSample = side * 0.5f;
+                    }
+
+                    s.levels[0] = lm;
+                    s.levels[1] = ls;
+                }
+
+                // With feedback the new gains apply from the next sample: this one uses the previous gains.
+                s.wetMid = wetOf (s.midSample, s.gains[0], v.mk, v.a);
+                s.wetSide = wetOf (s.sideSample, s.gains[1], v.mk, v.a);
+
+                if constexpr (linked)
                     s.linkedPeak = 0.0f;
 
-                    batch.level[0][j] = l.mid;
-                    batch.level[1][j] = l.side;
-                    batch.curveInput[0][j] = peak;
-                }
-                else
+// Up to the processed channels only: a mid/side setting left over on a mono bus must
+// never write a second channel.
+#pragma GCC unroll 2
+                for (int c = 0; c < channels; ++c)
                 {
-                    const auto l = MidSideLevels::weighted (level0, level1, v.keyWeights);
+                    const auto ci = (size_t) c;
+                    audio[ci][i] = midSideOutput (v, c, s.wetMid, s.wetSide, s.midSample, s.sideSample);
 
-                    batch.level[0][j] = l.mid;
-                    batch.level[1][j] = l.side;
-                    batch.curveInput[0][j] = l.mid;
-                    batch.curveInput[1][j] = l.side;
+                    if (meters.isOn())
+                        meters.push (c, midSideMeterPoint (v, c, s.wetMid, s.wetSide, s.midSample, s.sideSample, s.gains[ci], s.levels[ci], showKey));
+
+                    if constexpr (deferred)
+                        s.gains[ci] = s.nextGains[ci];
                 }
-            }
+            };
 
-            batch.takeGains<linked ? 1 : 2> (computer, count, e);
-        }
-
-        const auto sample = [&] (int j, auto&& gainOf)
-        {
-            const int i = start + j;
-            // Batched, the threshold's steps were taken with the gains.
-            const auto& v = batched ? ramps.current() : ramps.next();
-
-            // The unhalved input sums.
-            float mid = 0.0f, side = 0.0f;
-
-            #pragma GCC unroll 2
-            for (int k = 0; k < channels; ++k)
-            {
-                const float x = audio[(size_t) k][i];
-                mid += x;
-                side += k == 0 ? x : -x;
-            }
-
-            if constexpr (linked)
-            {
-                float g;
-
-                if constexpr (batched)
-                {
-                    s.levels[0] = batch.level[0][j];
-                    s.levels[1] = batch.level[1][j];
-                    g = batch.gain[0][j];
-                }
-                else
-                {
-                    float level0, level1;
-                    keyLevels ([&key, i] (int k) { return key (k, i); }, v.dg, level0, level1);
-
-                    const auto l = MidSideLevels::linked (level0, level1);
-                    s.levels[0] = l.mid;
-                    s.levels[1] = l.side;
-                    s.linkedPeak = std::max (s.linkedPeak, std::max (l.mid, l.side));
-
-                    g = s.linkedGainOfPeak<feedback> (gainOf, v.mk);
-                }
-
-                s.storeBalancedGains (g, v.balanceExponents, deferred);
-
-                s.midSample = mid * 0.5f;
-                s.sideSample = side * 0.5f;
-            }
+            // With feedback each sample's gain waits for the one before: the chain keeps the
+            // follower's states in registers.
+            if constexpr (feedback)
+                computer.chainOf (count, sample);
             else
-            {
-                float lm, ls;
+                for (int j = 0; j < count; ++j)
+                    sample (j, computer);
+        }
+    }
 
-                if constexpr (batched)
-                {
-                    lm = batch.level[0][j];
-                    ls = batch.level[1][j];
-                    s.gains[0] = batch.gain[0][j];
-                    s.midSample = mid * 0.5f;
-                    s.gains[1] = batch.gain[1][j];
-                    s.sideSample = side * 0.5f;
-                }
-                else
-                {
-                    float level0, level1;
-                    keyLevels ([&key, i] (int k) { return key (k, i); }, v.dg, level0, level1);
+    //==============================================================================
+    template <int channels>
+    void runLeftRightAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+    {
+        const int numSamples = buffer.getNumSamples();
+        const bool linked = e.routineFlags.linked;
 
-                    const auto l = MidSideLevels::weighted (level0, level1, v.keyWeights);
-                    lm = l.mid;
-                    ls = l.side;
+        RampedValues ramps (e);
+        KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
+        MeterSink meters (e);
+        DetectionState s (e);
+        float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
-                    if constexpr (feedback)
-                        s.slots (deferred)[0] = gainOf ((lm * s.gains[0]) * v.mk, 0);
-                    else
-                        s.gains[0] = gainOf (lm, 0);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& v = ramps.next();
+            const float meterGain = v.dr + v.wt;
 
-                    s.midSample = mid * 0.5f;
-
-                    if constexpr (feedback)
-                        s.slots (deferred)[1] = gainOf ((ls * s.gains[1]) * v.mk, 1);
-                    else
-                        s.gains[1] = gainOf (ls, 1);
-
-                    s.sideSample = side * 0.5f;
-                }
-
-                s.levels[0] = lm;
-                s.levels[1] = ls;
-            }
-
-            // With feedback the new gains apply from the next sample: this one uses the previous gains.
-            s.wetMid = wetOf (s.midSample, s.gains[0], v.mk, v.a);
-            s.wetSide = wetOf (s.sideSample, s.gains[1], v.mk, v.a);
-
-            if constexpr (linked)
-                s.linkedPeak = 0.0f;
-
-            // Up to the processed channels only: a mid/side setting left over on a mono bus must
-            // never write a second channel.
-            #pragma GCC unroll 2
+#pragma GCC unroll 2
             for (int c = 0; c < channels; ++c)
             {
                 const auto ci = (size_t) c;
-                audio[ci][i] = midSideOutput (v, c, s.wetMid, s.wetSide, s.midSample, s.sideSample);
+                const float w = linked ? 1.0f : v.keyWeights[ci];
+                const float level = key (c, i) * (w * v.dg);
+
+                s.levels[ci] = level;
+                audio[ci][i] = level;
 
                 if (meters.isOn())
-                    meters.push (c, midSideMeterPoint (v, c, s.wetMid, s.wetSide, s.midSample, s.sideSample, s.gains[ci], s.levels[ci], showKey));
-
-                if constexpr (deferred)
-                    s.gains[ci] = s.nextGains[ci];
+                    meters.push (c, { 0.0f, std::abs (level), meterGain });
             }
-        };
-
-        // With feedback each sample's gain waits for the one before: the chain keeps the
-        // follower's states in registers.
-        if constexpr (feedback)
-            computer.chainOf (count, sample);
-        else
-            for (int j = 0; j < count; ++j)
-                sample (j, computer);
-    }
-}
-
-//==============================================================================
-template <int channels>
-void runLeftRightAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    const int numSamples = buffer.getNumSamples();
-    const bool linked = e.routineFlags.linked;
-
-    RampedValues ramps (e);
-    KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
-    MeterSink meters (e);
-    DetectionState s (e);
-    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto& v = ramps.next();
-        const float meterGain = v.dr + v.wt;
-
-        #pragma GCC unroll 2
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto ci = (size_t) c;
-            const float w = linked ? 1.0f : v.keyWeights[ci];
-            const float level = key (c, i) * (w * v.dg);
-
-            s.levels[ci] = level;
-            audio[ci][i] = level;
-
-            if (meters.isOn())
-                meters.push (c, { 0.0f, std::abs (level), meterGain });
         }
-    }
-}
-
-template <int channels>
-void runMidSideAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    const int numSamples = buffer.getNumSamples();
-    const bool linked = e.routineFlags.linked;
-
-    RampedValues ramps (e);
-    KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
-    MeterSink meters (e);
-    DetectionState s (e);
-    float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto& v = ramps.next();
-        float mid, side;
-        auditionMidSide (channels, [&key, i] (int k) { return key (k, i); }, v.dg * 0.5f, linked, v.keyWeights, s.levels, mid, side);
-
-        s.midSample = mid;
-        s.sideSample = side;
-
-        const float meterGain = v.dr + v.wt;
-
-        #pragma GCC unroll 2
-        for (int c = 0; c < channels; ++c)
-        {
-            const float sign = c == 0 ? 1.0f : -1.0f;
-            audio[(size_t) c][i] = sign * side + mid;
-
-            if (meters.isOn())
-                meters.push (c, { 0.0f, std::abs (c == 0 ? mid : side), meterGain });
-        }
-    }
-}
-
-/** The two channel layouts of the routines without look-ahead. */
-enum class Layout
-{
-    leftRight,
-    midSide
-};
-
-/** The compiled routine of a layout and a detection, for forChannelCount. */
-template <Layout layout, Detection detection>
-struct Routine
-{
-    template <int channels, bool batched>
-    static void runWith (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-    {
-        if constexpr (layout == Layout::leftRight)
-            runLeftRight<detection, channels, batched> (e, buffer);
-        else
-            runMidSide<detection, channels, batched> (e, buffer);
     }
 
     template <int channels>
-    struct Run
+    void runMidSideAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     {
-        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+        const int numSamples = buffer.getNumSamples();
+        const bool linked = e.routineFlags.linked;
+
+        RampedValues ramps (e);
+        KeyReader key (e, KeyReader::Channels::ofProcessedChannels);
+        MeterSink meters (e);
+        DetectionState s (e);
+        float* audio[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            if constexpr (isFeedback (detection))
-                runWith<channels, false> (e, buffer);
-            else if (runsBatched<detection> (e))
-                runWith<channels, true> (e, buffer);
-            else
-                runWith<channels, false> (e, buffer);
+            const auto& v = ramps.next();
+            float mid, side;
+            auditionMidSide (
+                channels, [&key, i] (int k)
+                { return key (k, i); },
+                v.dg * 0.5f, linked, v.keyWeights, s.levels, mid, side);
+
+            s.midSample = mid;
+            s.sideSample = side;
+
+            const float meterGain = v.dr + v.wt;
+
+#pragma GCC unroll 2
+            for (int c = 0; c < channels; ++c)
+            {
+                const float sign = c == 0 ? 1.0f : -1.0f;
+                audio[(size_t) c][i] = sign * side + mid;
+
+                if (meters.isOn())
+                    meters.push (c, { 0.0f, std::abs (c == 0 ? mid : side), meterGain });
+            }
         }
+    }
+
+    /** The two channel layouts of the routines without look-ahead. */
+    enum class Layout
+    {
+        leftRight,
+        midSide
     };
-};
 
-template <Layout layout>
-struct Audition
-{
-    template <int channels>
-    struct Run
+    /** The compiled routine of a layout and a detection, for forChannelCount. */
+    template <Layout layout, Detection detection>
+    struct Routine
     {
-        static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+        template <int channels, bool batched>
+        static void runWith (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
         {
             if constexpr (layout == Layout::leftRight)
-                runLeftRightAudition<channels> (e, buffer);
+                runLeftRight<detection, channels, batched> (e, buffer);
             else
-                runMidSideAudition<channels> (e, buffer);
+                runMidSide<detection, channels, batched> (e, buffer);
         }
+
+        template <int channels>
+        struct Run
+        {
+            static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+            {
+                if constexpr (isFeedback (detection))
+                    runWith<channels, false> (e, buffer);
+                else if (runsBatched<detection> (e))
+                    runWith<channels, true> (e, buffer);
+                else
+                    runWith<channels, false> (e, buffer);
+            }
+        };
     };
-};
 
-/** Runs a compiled routine for the processed channel count; with no channel, the member routine
+    template <Layout layout>
+    struct Audition
+    {
+        template <int channels>
+        struct Run
+        {
+            static void run (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+            {
+                if constexpr (layout == Layout::leftRight)
+                    runLeftRightAudition<channels> (e, buffer);
+                else
+                    runMidSideAudition<channels> (e, buffer);
+            }
+        };
+    };
+
+    /** Runs a compiled routine for the processed channel count; with no channel, the member routine
     (which then does nothing but step the ramps). */
-template <template <int> class Run>
-void runCompiled (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    e.takeRoutineFlags();
+    template <template <int> class Run>
+    void runCompiled (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+    {
+        e.takeRoutineFlags();
 
-    if (! forChannelCount<Run> (e, buffer))
-        (e.*e.modeBlockRoutine) (buffer);
-}
+        if (! forChannelCount<Run> (e, buffer))
+            (e.*e.modeBlockRoutine) (buffer);
+    }
 
-template <Layout layout, Detection detection>
-void runDetection (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    runCompiled<Routine<layout, detection>::template Run> (e, buffer);
-}
+    template <Layout layout, Detection detection>
+    void runDetection (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+    {
+        runCompiled<Routine<layout, detection>::template Run> (e, buffer);
+    }
 
-template <Layout layout>
-void runAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
-{
-    runCompiled<Audition<layout>::template Run> (e, buffer);
-}
+    template <Layout layout>
+    void runAudition (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
+    {
+        runCompiled<Audition<layout>::template Run> (e, buffer);
+    }
 
-/** The routine members sample by sample: the linked gain, then for each processed channel its
+    /** The routine members sample by sample: the linked gain, then for each processed channel its
     detection and `output` (channel, sample, the detection's input sample); with deferred gains
     the new gain of a channel applies from the next sample. */
-template <typename Output>
-void runRoutineMembers (Engine& e, juce::AudioBuffer<float>& buffer, Output&& output)
-{
-    const int numSamples = buffer.getNumSamples();
-
-    for (int i = 0; i < numSamples; ++i)
+    template <typename Output>
+    void runRoutineMembers (Engine& e, juce::AudioBuffer<float>& buffer, Output&& output)
     {
-        if (e.rampsRunning)
-            e.advanceParameterRamps();
+        const int numSamples = buffer.getNumSamples();
 
-        (e.*e.linkedGainRoutine) (buffer, i);
-
-        for (int c = 0; c < e.processedChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
         {
-            output (c, i, (e.*e.channelDetectRoutine) (buffer, c, i));
+            if (e.rampsRunning)
+                e.advanceParameterRamps();
 
-            if (e.gainsDeferred)
-                e.gains[(size_t) c] = e.nextGains[(size_t) c];
+            (e.*e.linkedGainRoutine) (buffer, i);
+
+            for (int c = 0; c < e.processedChannels; ++c)
+            {
+                output (c, i, (e.*e.channelDetectRoutine) (buffer, c, i));
+
+                if (e.gainsDeferred)
+                    e.gains[(size_t) c] = e.nextGains[(size_t) c];
+            }
         }
     }
-}
 } // namespace
 
 CompressorEngine::CompiledRoutine CompressorEngine::plainModeRoutine (int mode, bool linked, bool feedback) noexcept
@@ -669,12 +678,12 @@ CompressorEngine::CompiledRoutine CompressorEngine::plainModeRoutine (int mode, 
     switch (mode)
     {
         case leftRight:
-        case leftRightFeedback:  return detection (LeftRight {});
-        case leftRightAudition:  return &runAudition<Layout::leftRight>;
+        case leftRightFeedback: return detection (LeftRight {});
+        case leftRightAudition: return &runAudition<Layout::leftRight>;
         case midSide:
-        case midSideFeedback:    return detection (MidSide {});
-        case midSideAudition:    return &runAudition<Layout::midSide>;
-        default:                 return nullptr;
+        case midSideFeedback: return detection (MidSide {});
+        case midSideAudition: return &runAudition<Layout::midSide>;
+        default: return nullptr;
     }
 }
 
@@ -755,15 +764,14 @@ void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
     takeRoutineFlags();
 
     runRoutineMembers (*this, buffer, [this, &buffer] (int c, int i, float x)
-    {
+                       {
         const RampValues v (*this);
         const float g = gains[(size_t) c];
         const float out = leftRightOutput (v, x, g);
         buffer.setSample (c, i, out);
 
         if (routineFlags.metersOn)
-            handOverMeterPoint (c, leftRightMeterPoint (v, x, g, out, levels[(size_t) c], routineFlags.inputMeterShowsKey));
-    });
+            handOverMeterPoint (c, leftRightMeterPoint (v, x, g, out, levels[(size_t) c], routineFlags.inputMeterShowsKey)); });
 }
 
 float CompressorEngine::detectLeftRight (juce::AudioBuffer<float>& buffer, int channel, int sample)
@@ -882,14 +890,13 @@ void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
     // Up to processedChannels only: a mid/side setting left over on a mono bus must never write
     // a second channel.
     runRoutineMembers (*this, buffer, [this, &buffer] (int c, int i, float)
-    {
+                       {
         const RampValues v (*this);
         buffer.setSample (c, i, midSideOutput (v, c, wetMid, wetSide, midSample, sideSample));
 
         if (routineFlags.metersOn)
             handOverMeterPoint (c, midSideMeterPoint (v, c, wetMid, wetSide, midSample, sideSample, gains[(size_t) c],
-                                                      levels[(size_t) c], routineFlags.inputMeterShowsKey));
-    });
+                                                      levels[(size_t) c], routineFlags.inputMeterShowsKey)); });
 }
 
 CompressorEngine::MidSideInputs CompressorEngine::readMidSideInputs (const juce::AudioBuffer<float>& buffer, int sample) noexcept
@@ -1037,8 +1044,11 @@ void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
             advanceParameterRamps();
 
         float mid, side;
-        auditionMidSide (processedChannels, [this, i] (int k) { return keySampleOfChannel (k, i); }, detectorGainRamp.current * 0.5f,
-                         routineFlags.linked, keyWeights, levels, mid, side);
+        auditionMidSide (
+            processedChannels, [this, i] (int k)
+            { return keySampleOfChannel (k, i); },
+            detectorGainRamp.current * 0.5f,
+            routineFlags.linked, keyWeights, levels, mid, side);
 
         midSample = mid;
         sideSample = side;

@@ -321,18 +321,18 @@ void CompressorEngine::selectModeRoutines() noexcept
     };
 
     static constexpr Row rows[] = {
-        { &CompressorEngine::processLeftRight,                  &CompressorEngine::computeLinkedGainLeftRight },
-        { &CompressorEngine::processLeftRight,                  &CompressorEngine::computeLinkedGainLeftRightFeedback },
-        { &CompressorEngine::processLeftRightAudition,          &CompressorEngine::computeLinkedGainNone },
-        { &CompressorEngine::processMidSide,                    &CompressorEngine::computeLinkedGainMidSide },
-        { &CompressorEngine::processMidSide,                    &CompressorEngine::computeLinkedGainMidSideFeedback },
-        { &CompressorEngine::processMidSideAudition,            &CompressorEngine::computeLinkedGainNone },
-        { &CompressorEngine::processLeftRightLookAhead,         &CompressorEngine::computeLinkedGainLeftRightLookAhead },
-        { &CompressorEngine::processLeftRightLookAhead,         &CompressorEngine::computeLinkedGainLeftRightLookAheadFeedback },
+        { &CompressorEngine::processLeftRight, &CompressorEngine::computeLinkedGainLeftRight },
+        { &CompressorEngine::processLeftRight, &CompressorEngine::computeLinkedGainLeftRightFeedback },
+        { &CompressorEngine::processLeftRightAudition, &CompressorEngine::computeLinkedGainNone },
+        { &CompressorEngine::processMidSide, &CompressorEngine::computeLinkedGainMidSide },
+        { &CompressorEngine::processMidSide, &CompressorEngine::computeLinkedGainMidSideFeedback },
+        { &CompressorEngine::processMidSideAudition, &CompressorEngine::computeLinkedGainNone },
+        { &CompressorEngine::processLeftRightLookAhead, &CompressorEngine::computeLinkedGainLeftRightLookAhead },
+        { &CompressorEngine::processLeftRightLookAhead, &CompressorEngine::computeLinkedGainLeftRightLookAheadFeedback },
         { &CompressorEngine::processLeftRightLookAheadAudition, &CompressorEngine::computeLinkedGainNone },
-        { &CompressorEngine::processMidSideLookAhead,           &CompressorEngine::computeLinkedGainMidSideLookAhead },
-        { &CompressorEngine::processMidSideLookAhead,           &CompressorEngine::computeLinkedGainMidSideLookAheadFeedback },
-        { &CompressorEngine::processMidSideLookAheadAudition,   &CompressorEngine::computeLinkedGainNone },
+        { &CompressorEngine::processMidSideLookAhead, &CompressorEngine::computeLinkedGainMidSideLookAhead },
+        { &CompressorEngine::processMidSideLookAhead, &CompressorEngine::computeLinkedGainMidSideLookAheadFeedback },
+        { &CompressorEngine::processMidSideLookAheadAudition, &CompressorEngine::computeLinkedGainNone },
     };
 
     int mode = processingMode.load (std::memory_order_relaxed);

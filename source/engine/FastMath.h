@@ -68,34 +68,20 @@ namespace fastmath
             return 1.0f + z * ((p12 + z2 * p34) + (z2 * z2) * p56);
         }
 
-        /** The coefficients of r, r^2, ... r^6 in pow10Polynomial. */
-        constexpr float pow10Coefficients[6] { 0x1.26bb1cp+1f, 0x1.535248p+1f, 0x1.046f5cp+1f,
-                                               0x1.2bda42p+0f, 0x1.158a52p-1f, 0x1.a65654p-3f };
+        /** 10^r - 1 for |r| <= log10 (2) / 2: the part of pow10Polynomial below its 1, without the
+        rounding of adding it. */
+        inline float pow10PolynomialMinusOne (float r) noexcept
+        {
+            const float r2 = r * r;
+            const float p12 = 0x1.26bb1cp+1f + r * 0x1.535248p+1f;
+            const float p34 = 0x1.046f5cp+1f + r * 0x1.2bda42p+0f;
+            const float p56 = 0x1.158a52p-1f + r * 0x1.a65654p-3f;
+            return r * ((p12 + r2 * p34) + (r2 * r2) * p56);
+        }
 
         /** 10^r for |r| <= log10 (2) / 2: minimax polynomial, relative error 1e-8 with its
         coefficients in float; evaluated like exp2Polynomial. */
-        inline float pow10Polynomial (float r) noexcept
-        {
-            const auto& c = pow10Coefficients;
-            const float r2 = r * r;
-            const float p12 = c[0] + r * c[1];
-            const float p34 = c[2] + r * c[3];
-            const float p56 = c[4] + r * c[5];
-            return 1.0f + r * ((p12 + r2 * p34) + (r2 * r2) * p56);
-        }
-
-        /** a + c[0] r + c[1] r^2 + ... + c[5] r^6 (pow10Polynomial's terms for pow10Coefficients, or
-        for a multiple of them), grouped for the shortest chain from r, with the smallest terms
-        added first: for a chain that runs through the polynomial from one sample to the next. */
-        inline float pow10TermsPlus (float a, float r, const float (&c)[6]) noexcept
-        {
-            const float r2 = r * r;
-            const float r3 = r2 * r;
-            const float low = a + r * (c[0] + r * c[1]);
-            const float middle = r3 * (c[2] + r * c[3]);
-            const float high = (r3 * r2) * (c[4] + r * c[5]);
-            return (high + middle) + low;
-        }
+        inline float pow10Polynomial (float r) noexcept { return 1.0f + pow10PolynomialMinusOne (r); }
 
         /** ln m for m in [sqrt (1/2), sqrt (2)]: f + f^2 P (f) with f = m - 1 (exact), where
         1 + f P (f) is a minimax polynomial of degree 9 for ln (1 + f) / f (relative error 5e-9 with

@@ -9,12 +9,12 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
- #include <emmintrin.h>
+# include <emmintrin.h>
 #endif
 
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
- #include <immintrin.h>
- #define QORWREN_LOWER_AVX2 1
+# include <immintrin.h>
+# define QORWREN_LOWER_AVX2 1
 #endif
 
 // The ring is lowered and the segments are searched with the very operations of a plain slot-by-slot
@@ -300,7 +300,8 @@ void LookAheadChannel::copyRingFrom (const LookAheadChannel& leader) noexcept
     assert (leader.length == length);
     followRing (leader);
 
-    const auto copy = [] (const auto& from, auto& to) { std::copy (from.begin(), from.end(), to.begin()); };
+    const auto copy = [] (const auto& from, auto& to)
+    { std::copy (from.begin(), from.end(), to.begin()); };
     const auto& q = leader.segmentQueues;
     copy (leader.gainRing, gainRing);
     copy (q.slope, segmentQueues.slope);
@@ -372,7 +373,7 @@ bool LookAheadChannel::passesRun (SlopeBoundLevel& level, int first, float gain,
             return false;
 
         const double chord = bound.atReference + (bound.atHorizon - bound.atReference) * ((double) moved / (double) boundHorizon)
-                           + 1.0e-12 * (std::abs (bound.atReference) + std::abs (bound.atHorizon));
+                             + 1.0e-12 * (std::abs (bound.atReference) + std::abs (bound.atHorizon));
         return passLevel >= chord;
     };
 
@@ -684,11 +685,13 @@ void LookAheadChannel::lower (int start, float slope, float startGain, int span)
             // operands and results flushed to zero), and of this double-precision evaluation.
             const double magnitudes = std::abs (oldSlope) * old.last + std::abs (newSlope) * last;
             const double margin = (2.001 * u) * magnitudes + u * (std::abs (oldStart) + std::abs (newStart))
-                                + (4.0 + old.last + last) * (double) FLT_MIN
-                                + 1.0e-12 * (magnitudes + std::abs (oldStart) + std::abs (newStart));
+                                  + (4.0 + old.last + last) * (double) FLT_MIN
+                                  + 1.0e-12 * (magnitudes + std::abs (oldStart) + std::abs (newStart));
 
-            const auto difference = [=] (int o) { return ((double) (o + shift) * newSlope + newStart) - ((double) o * oldSlope + oldStart); };
-            const auto below = [&] (int o) { return difference (o) < -margin; };
+            const auto difference = [=] (int o)
+            { return ((double) (o + shift) * newSlope + newStart) - ((double) o * oldSlope + oldStart); };
+            const auto below = [&] (int o)
+            { return difference (o) < -margin; };
 
             // The difference is linear in o: the slots where it is below -margin form one run.
             // It holds the whole overlap when it holds both ends, and none of it when it holds
@@ -707,13 +710,13 @@ void LookAheadChannel::lower (int start, float slope, float startGain, int span)
             {
                 const double crossing = (-margin - difference (0)) / differenceSlope;
                 dominatedLast = crossing >= (double) overlapLast ? overlapLast
-                              : (crossing >= (double) overlapFirst ? (int) std::floor (crossing) : overlapFirst - 1);
+                                                                 : (crossing >= (double) overlapFirst ? (int) std::floor (crossing) : overlapFirst - 1);
             }
             else if (differenceSlope < 0.0)
             {
                 const double crossing = (-margin - difference (0)) / differenceSlope;
                 dominatedFirst = crossing <= (double) overlapFirst ? overlapFirst
-                               : (crossing <= (double) overlapLast ? (int) std::ceil (crossing) : overlapLast + 1);
+                                                                   : (crossing <= (double) overlapLast ? (int) std::ceil (crossing) : overlapLast + 1);
             }
             else if (! (differenceSlope == 0.0))
             {
@@ -748,7 +751,8 @@ void LookAheadChannel::rampGains (const float* gains, float* dueGains, int count
 
     // Samples after a stretch without ramps or a change of the look-ahead go the whole way; after
     // them the look-ahead slot moves on one slot per sample and no pending end can fall behind it.
-    const auto steady = [&] { return offset > 0 && readPosition == rampedPosition + 1 && lookAheadOffset == offset && rampedOffset == offset; };
+    const auto steady = [&]
+    { return offset > 0 && readPosition == rampedPosition + 1 && lookAheadOffset == offset && rampedOffset == offset; };
 
     for (; i < count && ! steady(); ++i)
     {

@@ -12,150 +12,150 @@
 
 namespace
 {
-using Engine = CompressorEngine;
+    using Engine = CompressorEngine;
 
-/** The modes' switches: audition, look-ahead, mid/side and feedback. */
-struct Switches
-{
-    bool audition, lookAhead, midSide, feedback;
-};
+    /** The modes' switches: audition, look-ahead, mid/side and feedback. */
+    struct Switches
+    {
+        bool audition, lookAhead, midSide, feedback;
+    };
 
-Switches switchesOf (int mode)
-{
-    const bool audition = mode % 3 == 2;
-    return { audition, mode >= 6, (mode % 6) >= 3, ! audition && mode % 3 == 1 };
-}
+    Switches switchesOf (int mode)
+    {
+        const bool audition = mode % 3 == 2;
+        return { audition, mode >= 6, (mode % 6) >= 3, ! audition && mode % 3 == 1 };
+    }
 
-void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float amplitude = 0.5f)
-{
-    std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
+    void fillNoise (juce::AudioBuffer<float>& buffer, std::mt19937& random, float amplitude = 0.5f)
+    {
+        std::uniform_real_distribution<float> distribution (-amplitude, amplitude);
 
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, distribution (random));
-}
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, distribution (random));
+    }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
-{
-    for (int c = 0; c < channels; ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
+    bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
+    {
+        for (int c = 0; c < channels; ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
                 return false;
 
-    return true;
-}
+        return true;
+    }
 
-/** An engine prepared at 48 kHz for a stereo main bus, driven the way the processor and the
+    bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    return false;
+
+        return true;
+    }
+
+    /** An engine prepared at 48 kHz for a stereo main bus, driven the way the processor and the
     listeners drive it. */
-struct Driver : public ::testing::Test
-{
-    static constexpr double rate = 48000.0;
-    static constexpr int blockSize = 512;
-
-    void SetUp() override { engine.prepare (rate, 2, 2); }
-
-    void process (juce::AudioBuffer<float>& buffer) { engine.processBlock (buffer, buffer, sideChain); }
-
-    void setMode (int mode, bool linked = false)
+    struct Driver : public ::testing::Test
     {
-        const auto s = switchesOf (mode);
-        engine.auditionOn.store (s.audition);
-        engine.lookAheadOn.store (s.lookAhead);
-        engine.midSideOn.store (s.midSide ? 1 : 0);
-        engine.feedbackOn.store (s.feedback);
-        engine.channelsLinked.store (linked);
-        engine.updateProcessingMode();
-        ASSERT_EQ (engine.processingMode.load(), mode);
-    }
+        static constexpr double rate = 48000.0;
+        static constexpr int blockSize = 512;
 
-    /** The on/off switch as its listener hands it over, with every gain at unity and all wet. */
-    void switchPlugin (bool on)
-    {
-        engine.inputGain.store (1.0f);
-        engine.audioInputGainSetting.store (1.0f);
-        engine.detectorGainSetting.store (1.0f);
-        engine.makeupGain.store (1.0f);
-        engine.masterGain.store (1.0f);
-        engine.wetSetting.store (1.0f);
-        engine.drySetting.store (0.0f);
-        engine.pluginOn.store (on);
+        void SetUp() override { engine.prepare (rate, 2, 2); }
 
-        for (auto* ramp : { &engine.audioInputGainRamp, &engine.detectorGainRamp, &engine.makeupRamp, &engine.masterRamp })
-            ramp->target.store (1.0f);
+        void process (juce::AudioBuffer<float>& buffer) { engine.processBlock (buffer, buffer, sideChain); }
 
-        engine.wetDryRamp.wetTarget.store (on ? 1.0f : 0.0f);
-        engine.wetDryRamp.dryTarget.store (on ? 0.0f : 1.0f);
-
-        if (on)
-            engine.processingActive.store (true);
-
-        engine.onOffTransitionRequest.store (true);
-        engine.parametersChanged.store (true);
-    }
-
-    /** Silent blocks until the running fade has ended. */
-    void runBlocks (int count, int size = blockSize)
-    {
-        juce::AudioBuffer<float> buffer (2, size);
-
-        for (int i = 0; i < count; ++i)
+        void setMode (int mode, bool linked = false)
         {
-            buffer.clear();
-            process (buffer);
-        }
-    }
-
-    /** Feeds `blocks` blocks of noise and returns the input and the output, one after the other. */
-    std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> runNoise (int blocks, bool bypassed = false)
-    {
-        juce::AudioBuffer<float> input (2, blocks * blockSize), output (2, blocks * blockSize);
-        fillNoise (input, random);
-
-        for (int b = 0; b < blocks; ++b)
-        {
-            juce::AudioBuffer<float> block (2, blockSize);
-
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
-
-            if (bypassed)
-                engine.processBypassed (block, block, juce::AudioBuffer<float>());
-            else
-                process (block);
-
-            for (int c = 0; c < 2; ++c)
-                output.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+            const auto s = switchesOf (mode);
+            engine.auditionOn.store (s.audition);
+            engine.lookAheadOn.store (s.lookAhead);
+            engine.midSideOn.store (s.midSide ? 1 : 0);
+            engine.feedbackOn.store (s.feedback);
+            engine.channelsLinked.store (linked);
+            engine.updateProcessingMode();
+            ASSERT_EQ (engine.processingMode.load(), mode);
         }
 
-        return { std::move (input), std::move (output) };
-    }
+        /** The on/off switch as its listener hands it over, with every gain at unity and all wet. */
+        void switchPlugin (bool on)
+        {
+            engine.inputGain.store (1.0f);
+            engine.audioInputGainSetting.store (1.0f);
+            engine.detectorGainSetting.store (1.0f);
+            engine.makeupGain.store (1.0f);
+            engine.masterGain.store (1.0f);
+            engine.wetSetting.store (1.0f);
+            engine.drySetting.store (0.0f);
+            engine.pluginOn.store (on);
 
-    /** The output is the input delayed by exactly the look-ahead length, silence before it. */
-    void expectDelayedByTheLatency (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
-    {
-        const int length = engine.delayLength.load();
+            for (auto* ramp : { &engine.audioInputGainRamp, &engine.detectorGainRamp, &engine.makeupRamp, &engine.masterRamp })
+                ramp->target.store (1.0f);
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < input.getNumSamples(); ++i)
+            engine.wetDryRamp.wetTarget.store (on ? 1.0f : 0.0f);
+            engine.wetDryRamp.dryTarget.store (on ? 0.0f : 1.0f);
+
+            if (on)
+                engine.processingActive.store (true);
+
+            engine.onOffTransitionRequest.store (true);
+            engine.parametersChanged.store (true);
+        }
+
+        /** Silent blocks until the running fade has ended. */
+        void runBlocks (int count, int size = blockSize)
+        {
+            juce::AudioBuffer<float> buffer (2, size);
+
+            for (int i = 0; i < count; ++i)
             {
-                const float expected = i < length ? 0.0f : input.getSample (c, i - length);
-                ASSERT_EQ (output.getSample (c, i), expected) << "channel " << c << ", sample " << i;
+                buffer.clear();
+                process (buffer);
             }
-    }
+        }
 
-    Engine engine;
-    juce::AudioBuffer<float> sideChain; // the disabled side-chain bus: no channels
-    std::mt19937 random { 20240611 };
-};
+        /** Feeds `blocks` blocks of noise and returns the input and the output, one after the other. */
+        std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> runNoise (int blocks, bool bypassed = false)
+        {
+            juce::AudioBuffer<float> input (2, blocks * blockSize), output (2, blocks * blockSize);
+            fillNoise (input, random);
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                juce::AudioBuffer<float> block (2, blockSize);
+
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+
+                if (bypassed)
+                    engine.processBypassed (block, block, juce::AudioBuffer<float>());
+                else
+                    process (block);
+
+                for (int c = 0; c < 2; ++c)
+                    output.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+            }
+
+            return { std::move (input), std::move (output) };
+        }
+
+        /** The output is the input delayed by exactly the look-ahead length, silence before it. */
+        void expectDelayedByTheLatency (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
+        {
+            const int length = engine.delayLength.load();
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                {
+                    const float expected = i < length ? 0.0f : input.getSample (c, i - length);
+                    ASSERT_EQ (output.getSample (c, i), expected) << "channel " << c << ", sample " << i;
+                }
+        }
+
+        Engine engine;
+        juce::AudioBuffer<float> sideChain; // the disabled side-chain bus: no channels
+        std::mt19937 random { 20240611 };
+    };
 } // namespace
 
 //==============================================================================
@@ -651,23 +651,23 @@ TEST_F (Driver, OddBlocksAndBadSamplesLeaveTheOutputFiniteAgain)
 //==============================================================================
 namespace
 {
-/** A sine of `amplitude` at 1 kHz over the main channels of a host buffer, from sample `start` on. */
-void fillSine (juce::AudioBuffer<float>& buffer, int channels, int start, float amplitude)
-{
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (start + i) / 48000.0));
-}
+    /** A sine of `amplitude` at 1 kHz over the main channels of a host buffer, from sample `start` on. */
+    void fillSine (juce::AudioBuffer<float>& buffer, int channels, int start, float amplitude)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (start + i) / 48000.0));
+    }
 
-void setModeThroughTheProcessor (ProcessorFixture& fixture, int mode, bool linked)
-{
-    const auto s = switchesOf (mode);
-    fixture.setParameter (ParameterIDs::CHAN_TYPE_ID, s.midSide ? 1.0f : 0.0f);
-    fixture.setParameter (ParameterIDs::FEEDBACK_ID, s.feedback ? 1.0f : 0.0f);
-    fixture.setParameter (ParameterIDs::CH_LINK_ID, linked ? 1.0f : 0.0f);
-    fixture.setProperty (StateIDs::AHE_ON_OFF_ID, s.lookAhead);
-    fixture.setProperty (StateIDs::AUDITION_ID, s.audition);
-}
+    void setModeThroughTheProcessor (ProcessorFixture& fixture, int mode, bool linked)
+    {
+        const auto s = switchesOf (mode);
+        fixture.setParameter (ParameterIDs::CHAN_TYPE_ID, s.midSide ? 1.0f : 0.0f);
+        fixture.setParameter (ParameterIDs::FEEDBACK_ID, s.feedback ? 1.0f : 0.0f);
+        fixture.setParameter (ParameterIDs::CH_LINK_ID, linked ? 1.0f : 0.0f);
+        fixture.setProperty (StateIDs::AHE_ON_OFF_ID, s.lookAhead);
+        fixture.setProperty (StateIDs::AUDITION_ID, s.audition);
+    }
 } // namespace
 
 TEST (ProcessorBlocks, TheFirstBlocksAfterConstructionFadeInFromSilence)

@@ -240,7 +240,7 @@ TEST (BlockRoutines, ASineAboveThresholdFollowsTheStaticCurveWithZeroTimes)
 TEST (BlockRoutines, AttackAndReleaseApproachTheStaticGainWithTheirTimeConstants)
 {
     const ModeCase modes[] = { compressingModes[0], compressingModes[1], compressingModes[4], compressingModes[5] };
-    const int attackSamples = 480;   // 10 ms
+    const int attackSamples = 480; // 10 ms
     const int releaseSamples = 2400; // 50 ms
 
     for (const auto& m : modes)
@@ -263,7 +263,8 @@ TEST (BlockRoutines, AttackAndReleaseApproachTheStaticGainWithTheirTimeConstants
         rig.process (buffer);
 
         const double settled = staticGain (0.5, -20.0, 4.0);
-        const auto gainAt = [&] (int i) { return buffer.getSample (0, i) / input.getSample (0, i); };
+        const auto gainAt = [&] (int i)
+        { return buffer.getSample (0, i) / input.getSample (0, i); };
 
         EXPECT_NEAR ((gainAt (start + attackSamples - 1) - settled) / (1.0 - settled), std::exp (-1.0), 2e-3);
         EXPECT_NEAR (gainAt (stop - 1), settled, 1e-5);

@@ -74,7 +74,8 @@ namespace
         fixture.setProperty (AUDITION_ID, audition);
 
         // Blocks of 0.3 s before the pause, 0.3 s of pause, then the delay's length and 0.3 s.
-        const auto blocksOf = [&] (double seconds) { return (int) std::ceil (seconds * sampleRate / blockSize); };
+        const auto blocksOf = [&] (double seconds)
+        { return (int) std::ceil (seconds * sampleRate / blockSize); };
         const int before = blocksOf (0.3), pause = blocksOf (0.3);
         const int after = blocksOf (0.5);
         const auto signal = programme ((before + pause + after) * blockSize);
@@ -175,8 +176,7 @@ TEST (LookAheadResume, NoWindowAfterTheEventIsLouderThanWithoutLookAhead)
                         // plain ones take in, so they compress less with +12 dB out whatever the
                         // event: their steady excess, long after the event, is allowed.
                         const int steady = 15 * window;
-                        const float allowed = 1.0f + std::max (0.0f, levelDb (withLookAhead.output, end - steady, steady)
-                                                                         - levelDb (plain.output, end - steady - latency, steady));
+                        const float allowed = 1.0f + std::max (0.0f, levelDb (withLookAhead.output, end - steady, steady) - levelDb (plain.output, end - steady - latency, steady));
                         float worstDb = -100.0f;
                         int worstAt = 0;
 

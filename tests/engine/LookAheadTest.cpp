@@ -15,226 +15,230 @@
 
 namespace
 {
-//==============================================================================
-/** The look-ahead gain ring written out as plainly as possible, slot by slot: a queue whose
+    //==============================================================================
+    /** The look-ahead gain ring written out as plainly as possible, slot by slot: a queue whose
     front removal moves every entry forward, a lowering loop over every slot of the last
     segment. Two rules keep the queue bounded: a segment whose end is no longer strictly between
     the read and the look-ahead slot is dropped, and a full queue is never appended to. The
     engine's faster structures must give bit for bit the same due gains. */
-class PlainLookAhead
-{
-public:
-    explicit PlainLookAhead (int length) : L (length), ring ((size_t) length, 1.0f) {}
-
-    /** One sample: the gain for the look-ahead slot in, the due gain out; then the indices move on. */
-    float step (float gain, int lookAheadSamples)
+    class PlainLookAhead
     {
-        // After samples that passed without a ramp, the ring starts free.
-        if (position != stepped + 1)
+    public:
+        explicit PlainLookAhead (int length) : L (length), ring ((size_t) length, 1.0f) {}
+
+        /** One sample: the gain for the look-ahead slot in, the due gain out; then the indices move on. */
+        float step (float gain, int lookAheadSamples)
+        {
+            // After samples that passed without a ramp, the ring starts free.
+            if (position != stepped + 1)
+            {
+                std::fill (ring.begin(), ring.end(), 1.0f);
+                queue.clear();
+            }
+
+            stepped = position++;
+            const auto kept = std::remove_if (queue.begin(), queue.end(), [this] (const Segment& s)
+                                              { return ! strictlyAhead (s.end); });
+            paths.dropped += (int) (queue.end() - kept);
+            queue.erase (kept, queue.end());
+
+            float due;
+            ring[(size_t) j] = gain;
+
+            if (offset <= 0)
+            {
+                due = ring[(size_t) w];
+            }
+            else
+            {
+                const int p = (j == 0 ? L : j) - 1;
+
+                if (ring[(size_t) p] > ring[(size_t) j])
+                    lowerAheadOfFall (gain);
+
+                due = ring[(size_t) w];
+                ring[(size_t) w] = 1.0f;
+
+                if (! queue.empty() && --queue.front().remaining <= 0)
+                    queue.erase (queue.begin());
+            }
+
+            // While catching up, the seeds move the offset on.
+            const int wanted = std::clamp (lookAheadSamples, 0, L - 1);
+
+            if (! (catchingUp && offset < wanted))
+            {
+                catchingUp = false;
+                offset = wanted;
+            }
+
+            w = (w + 1) % L;
+            j = (offset + w) % L;
+            return due;
+        }
+
+        /** The ramps restarted at the read slot, for audio whose gains were never computed: a free
+        ring, no segment, offset 0, catching up. */
+        void restart()
         {
             std::fill (ring.begin(), ring.end(), 1.0f);
             queue.clear();
+            offset = 0;
+            j = w;
+            stepped = position - 1;
+            catchingUp = true;
         }
 
-        stepped = position++;
-        const auto kept = std::remove_if (queue.begin(), queue.end(), [this] (const Segment& s) { return ! strictlyAhead (s.end); });
-        paths.dropped += (int) (queue.end() - kept);
-        queue.erase (kept, queue.end());
+        bool isCatchingUp (int lookAheadSamples) const { return catchingUp && offset < std::clamp (lookAheadSamples, 0, L - 1); }
 
-        float due;
-        ring[(size_t) j] = gain;
-
-        if (offset <= 0)
+        /** Within a sample, before its step: one more look-ahead slot's gain, stored and lowered ahead
+        of as a step does; the look-ahead slot moves on. */
+        void seed (float gain)
         {
-            due = ring[(size_t) w];
-        }
-        else
-        {
-            const int p = (j == 0 ? L : j) - 1;
+            ring[(size_t) j] = gain;
 
-            if (ring[(size_t) p] > ring[(size_t) j])
+            if (offset > 0 && ring[(size_t) ((j == 0 ? L : j) - 1)] > gain)
                 lowerAheadOfFall (gain);
 
-            due = ring[(size_t) w];
-            ring[(size_t) w] = 1.0f;
-
-            if (! queue.empty() && --queue.front().remaining <= 0)
-                queue.erase (queue.begin());
+            offset = std::min (offset + 1, L - 1);
+            j = (w + offset) % L;
         }
 
-        // While catching up, the seeds move the offset on.
-        const int wanted = std::clamp (lookAheadSamples, 0, L - 1);
-
-        if (! (catchingUp && offset < wanted))
+        /** A sample that passes the lines without a ramp (switched off, audition, no key). */
+        void idle()
         {
-            catchingUp = false;
-            offset = wanted;
+            ++position;
+            w = (w + 1) % L;
+            j = (offset + w) % L;
         }
 
-        w = (w + 1) % L;
-        j = (offset + w) % L;
+        int pending() const { return (int) queue.size(); }
+        int largestQueue = 0;
+
+        /** How often each branch ran, so that a run can show it went through all of them. */
+        struct Paths
+        {
+            int replacedFront = 0, replacedLater = 0, appended = 0, dropped = 0;
+        };
+        Paths paths;
+
+    private:
+        struct Segment
+        {
+            float slope;
+            int start, end, length, remaining;
+        };
+
+        int span (int from, int to) const { return to > from ? to - from : L - from + to; }
+
+        /** The segment walk and the lowering along the last segment, for a gain that fell at j. */
+        void lowerAheadOfFall (float gain)
+        {
+            int E = w;
+            int F = span (E, j);
+            float G = (gain - ring[(size_t) E]) / (float) F;
+            bool replaced = false;
+
+            for (size_t h = 0; h < queue.size(); ++h)
+            {
+                if (queue[h].slope > G)
+                {
+                    ++(h == 0 ? paths.replacedFront : paths.replacedLater);
+                    queue[h] = { G, E, j, F, F };
+                    queue.resize (h + 1);
+                    replaced = true;
+                    break;
+                }
+
+                E = queue[h].end;
+                F = span (E, j);
+                G = (gain - ring[(size_t) E]) / (float) F;
+            }
+
+            if (! replaced && (int) queue.size() < L)
+            {
+                queue.push_back ({ G, E, j, F, F });
+                ++paths.appended;
+            }
+
+            largestQueue = std::max (largestQueue, (int) queue.size());
+
+            const Segment& last = queue.back();
+            const float K = ring[(size_t) last.start];
+
+            for (int o = 1; o < last.length; ++o)
+            {
+                const auto slot = (size_t) ((last.start + o) % L);
+                ring[slot] = std::min (ring[slot], (float) o * last.slope + K);
+            }
+        }
+
+        bool strictlyAhead (int slot) const
+        {
+            const int fromRead = (slot - w + L) % L;
+            return fromRead > 0 && fromRead < (j - w + L) % L;
+        }
+
+        int L;
+        std::vector<float> ring;
+        std::vector<Segment> queue;
+        int w = 0, j = 0, offset = 0;
+        long long position = 0, stepped = -1;
+        bool catchingUp = false;
+    };
+
+    /** One sample through the engine's channel, as the routines drive it. */
+    float stepChannel (LookAheadChannel& channel, float gain, int lookAheadSamples)
+    {
+        channel.rampGain (gain, lookAheadSamples);
+        const float due = channel.dueGain;
+        channel.advance();
         return due;
     }
 
-    /** The ramps restarted at the read slot, for audio whose gains were never computed: a free
-        ring, no segment, offset 0, catching up. */
-    void restart()
+    bool sameBits (float a, float b)
     {
-        std::fill (ring.begin(), ring.end(), 1.0f);
-        queue.clear();
-        offset = 0;
-        j = w;
-        stepped = position - 1;
-        catchingUp = true;
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
     }
 
-    bool isCatchingUp (int lookAheadSamples) const { return catchingUp && offset < std::clamp (lookAheadSamples, 0, L - 1); }
-
-    /** Within a sample, before its step: one more look-ahead slot's gain, stored and lowered ahead
-        of as a step does; the look-ahead slot moves on. */
-    void seed (float gain)
+    /** Gains in stretches of different characters: chaos, smooth falls and rises, steps, and
+    slow crescendos whose descent is buried in rounding, which defeat any shortcut by geometry. */
+    class GainSource
     {
-        ring[(size_t) j] = gain;
+    public:
+        explicit GainSource (unsigned seed) : random (seed) {}
 
-        if (offset > 0 && ring[(size_t) ((j == 0 ? L : j) - 1)] > gain)
-            lowerAheadOfFall (gain);
-
-        offset = std::min (offset + 1, L - 1);
-        j = (w + offset) % L;
-    }
-
-    /** A sample that passes the lines without a ramp (switched off, audition, no key). */
-    void idle()
-    {
-        ++position;
-        w = (w + 1) % L;
-        j = (offset + w) % L;
-    }
-
-    int pending() const { return (int) queue.size(); }
-    int largestQueue = 0;
-
-    /** How often each branch ran, so that a run can show it went through all of them. */
-    struct Paths
-    {
-        int replacedFront = 0, replacedLater = 0, appended = 0, dropped = 0;
-    };
-    Paths paths;
-
-private:
-    struct Segment
-    {
-        float slope;
-        int start, end, length, remaining;
-    };
-
-    int span (int from, int to) const { return to > from ? to - from : L - from + to; }
-
-    /** The segment walk and the lowering along the last segment, for a gain that fell at j. */
-    void lowerAheadOfFall (float gain)
-    {
-        int E = w;
-        int F = span (E, j);
-        float G = (gain - ring[(size_t) E]) / (float) F;
-        bool replaced = false;
-
-        for (size_t h = 0; h < queue.size(); ++h)
+        float next()
         {
-            if (queue[h].slope > G)
+            if (--left <= 0)
             {
-                ++(h == 0 ? paths.replacedFront : paths.replacedLater);
-                queue[h] = { G, E, j, F, F };
-                queue.resize (h + 1);
-                replaced = true;
-                break;
+                kind = std::uniform_int_distribution<int> (0, 5) (random);
+                left = std::uniform_int_distribution<int> (1, 3000) (random);
+                target = std::uniform_real_distribution<float> (0.01f, 1.0f) (random);
+                rate = std::uniform_real_distribution<float> (0.0001f, 0.3f) (random);
             }
 
-            E = queue[h].end;
-            F = span (E, j);
-            G = (gain - ring[(size_t) E]) / (float) F;
+            switch (kind)
+            {
+                case 0: gain = std::uniform_real_distribution<float> (0.0f, 1.0f) (random); break;
+                case 1: gain = (gain - target) * (1.0f - rate) + target; break;
+                case 2:
+                    if (std::uniform_int_distribution<int> (0, 200) (random) == 0)
+                        gain = target;
+                    break;
+                case 3: gain *= 0.99999f; break;
+                case 4: gain = std::uniform_real_distribution<float> (0.0f, 1.0e-36f) (random); break;
+                default: gain = std::clamp (gain + std::normal_distribution<float> (-0.0005f, 0.003f) (random), 0.0f, 1.0f); break;
+            }
+
+            return gain;
         }
 
-        if (! replaced && (int) queue.size() < L)
-        {
-            queue.push_back ({ G, E, j, F, F });
-            ++paths.appended;
-        }
-
-        largestQueue = std::max (largestQueue, (int) queue.size());
-
-        const Segment& last = queue.back();
-        const float K = ring[(size_t) last.start];
-
-        for (int o = 1; o < last.length; ++o)
-        {
-            const auto slot = (size_t) ((last.start + o) % L);
-            ring[slot] = std::min (ring[slot], (float) o * last.slope + K);
-        }
-    }
-
-    bool strictlyAhead (int slot) const
-    {
-        const int fromRead = (slot - w + L) % L;
-        return fromRead > 0 && fromRead < (j - w + L) % L;
-    }
-
-    int L;
-    std::vector<float> ring;
-    std::vector<Segment> queue;
-    int w = 0, j = 0, offset = 0;
-    long long position = 0, stepped = -1;
-    bool catchingUp = false;
-};
-
-/** One sample through the engine's channel, as the routines drive it. */
-float stepChannel (LookAheadChannel& channel, float gain, int lookAheadSamples)
-{
-    channel.rampGain (gain, lookAheadSamples);
-    const float due = channel.dueGain;
-    channel.advance();
-    return due;
-}
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
-/** Gains in stretches of different characters: chaos, smooth falls and rises, steps, and
-    slow crescendos whose descent is buried in rounding, which defeat any shortcut by geometry. */
-class GainSource
-{
-public:
-    explicit GainSource (unsigned seed) : random (seed) {}
-
-    float next()
-    {
-        if (--left <= 0)
-        {
-            kind = std::uniform_int_distribution<int> (0, 5) (random);
-            left = std::uniform_int_distribution<int> (1, 3000) (random);
-            target = std::uniform_real_distribution<float> (0.01f, 1.0f) (random);
-            rate = std::uniform_real_distribution<float> (0.0001f, 0.3f) (random);
-        }
-
-        switch (kind)
-        {
-            case 0: gain = std::uniform_real_distribution<float> (0.0f, 1.0f) (random); break;
-            case 1: gain = (gain - target) * (1.0f - rate) + target; break;
-            case 2: if (std::uniform_int_distribution<int> (0, 200) (random) == 0) gain = target; break;
-            case 3: gain *= 0.99999f; break;
-            case 4: gain = std::uniform_real_distribution<float> (0.0f, 1.0e-36f) (random); break;
-            default: gain = std::clamp (gain + std::normal_distribution<float> (-0.0005f, 0.003f) (random), 0.0f, 1.0f); break;
-        }
-
-        return gain;
-    }
-
-private:
-    std::mt19937 random;
-    int kind = 0, left = 0;
-    float gain = 1.0f, target = 1.0f, rate = 0.1f;
-};
+    private:
+        std::mt19937 random;
+        int kind = 0, left = 0;
+        float gain = 1.0f, target = 1.0f, rate = 0.1f;
+    };
 } // namespace
 
 //==============================================================================
@@ -256,9 +260,12 @@ TEST (LookAheadChannel, PrepareSizesEverythingAndClearsIt)
     EXPECT_EQ ((int) channel.audioDelay.size(), 48);
     EXPECT_EQ ((int) channel.keyDelay.size(), 48);
     EXPECT_EQ ((int) channel.gainRing.size(), 48);
-    EXPECT_TRUE (std::all_of (channel.audioDelay.begin(), channel.audioDelay.end(), [] (float v) { return v == 0.0f; }));
-    EXPECT_TRUE (std::all_of (channel.keyDelay.begin(), channel.keyDelay.end(), [] (float v) { return v == 0.0f; }));
-    EXPECT_TRUE (std::all_of (channel.gainRing.begin(), channel.gainRing.end(), [] (float v) { return v == 1.0f; }));
+    EXPECT_TRUE (std::all_of (channel.audioDelay.begin(), channel.audioDelay.end(), [] (float v)
+                              { return v == 0.0f; }));
+    EXPECT_TRUE (std::all_of (channel.keyDelay.begin(), channel.keyDelay.end(), [] (float v)
+                              { return v == 0.0f; }));
+    EXPECT_TRUE (std::all_of (channel.gainRing.begin(), channel.gainRing.end(), [] (float v)
+                              { return v == 1.0f; }));
     EXPECT_EQ (channel.writeIndex, 0);
     EXPECT_EQ (channel.lookAheadIndex, 0);
     EXPECT_EQ (channel.lookAheadOffset, 0);
@@ -488,46 +495,46 @@ TEST (LookAheadChannel, MatchesThePlainRingForRandomGainsAndLookAheads)
     // Also as the audio thread runs it, with denormals flushed to zero: tiny gains then round
     // differently, in the model and in the channel alike.
     for (bool flushDenormals : { false, true })
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "length " << c.length << ", seed " << c.seed << ", flushing " << flushDenormals);
-        std::optional<juce::ScopedNoDenormals> flushing;
-
-        if (flushDenormals)
-            flushing.emplace();
-
-        LookAheadChannel channel;
-        channel.prepare (c.length);
-        PlainLookAhead model (c.length);
-        GainSource gains (c.seed);
-        std::mt19937 random (c.seed);
-        int lookAhead = 1, target = 1;
-
-        for (int t = 0; t < 30 * c.length + 20000; ++t)
+        for (const auto& c : cases)
         {
-            // A look-ahead that ramps toward changing targets, by up to a few slots per sample.
-            if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
-                target = std::uniform_int_distribution<int> (0, c.length) (random);
+            SCOPED_TRACE (testing::Message() << "length " << c.length << ", seed " << c.seed << ", flushing " << flushDenormals);
+            std::optional<juce::ScopedNoDenormals> flushing;
 
-            if (lookAhead != target)
-                lookAhead += std::clamp (target - lookAhead, -3, 3);
+            if (flushDenormals)
+                flushing.emplace();
 
-            const float gain = gains.next();
-            const float expected = model.step (gain, lookAhead);
-            const float actual = stepChannel (channel, gain, lookAhead);
-            ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
-            ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+            LookAheadChannel channel;
+            channel.prepare (c.length);
+            PlainLookAhead model (c.length);
+            GainSource gains (c.seed);
+            std::mt19937 random (c.seed);
+            int lookAhead = 1, target = 1;
+
+            for (int t = 0; t < 30 * c.length + 20000; ++t)
+            {
+                // A look-ahead that ramps toward changing targets, by up to a few slots per sample.
+                if (std::uniform_int_distribution<int> (0, 999) (random) == 0)
+                    target = std::uniform_int_distribution<int> (0, c.length) (random);
+
+                if (lookAhead != target)
+                    lookAhead += std::clamp (target - lookAhead, -3, 3);
+
+                const float gain = gains.next();
+                const float expected = model.step (gain, lookAhead);
+                const float actual = stepChannel (channel, gain, lookAhead);
+                ASSERT_TRUE (sameBits (actual, expected)) << "sample " << t << ": " << actual << " vs " << expected;
+                ASSERT_EQ (channel.segmentCount, model.pending()) << t;
+            }
+
+            if (c.length >= 100)
+            {
+                EXPECT_GT (model.paths.replacedFront, 100);
+                EXPECT_GT (model.paths.replacedLater, 100);
+                EXPECT_GT (model.paths.appended, 100);
+                EXPECT_GT (model.paths.dropped, 10);
+                EXPECT_GT (model.largestQueue, c.length / 10);
+            }
         }
-
-        if (c.length >= 100)
-        {
-            EXPECT_GT (model.paths.replacedFront, 100);
-            EXPECT_GT (model.paths.replacedLater, 100);
-            EXPECT_GT (model.paths.appended, 100);
-            EXPECT_GT (model.paths.dropped, 10);
-            EXPECT_GT (model.largestQueue, c.length / 10);
-        }
-    }
 }
 
 TEST (LookAheadChannel, MatchesThePlainRingThroughASmoothCrescendo)
@@ -633,58 +640,58 @@ TEST (LookAheadChannel, BatchesGiveTheSampleBySampleDueGains)
 //==============================================================================
 namespace
 {
-/** An engine prepared for a stereo main bus, driven sample by sample through its look-ahead
+    /** An engine prepared for a stereo main bus, driven sample by sample through its look-ahead
     ramp and rampLookAheadGain, as the look-ahead routines drive them. */
-struct EngineRun
-{
-    CompressorEngine engine;
-    std::array<std::unique_ptr<PlainLookAhead>, 2> models;
-
-    void prepare (double rate)
+    struct EngineRun
     {
-        engine.prepare (rate, 2, 2);
-        const int length = engine.delayLength.load();
+        CompressorEngine engine;
+        std::array<std::unique_ptr<PlainLookAhead>, 2> models;
 
-        for (auto& m : models)
-            m = std::make_unique<PlainLookAhead> (length);
-    }
-
-    void setLookAheadMs (float ms)
-    {
-        engine.lookAheadMs.store (ms);
-        engine.lookAheadChanged.store (true);
-    }
-
-    /** Runs `samples` samples in blocks of `blockSize`; every due gain must match the models'. */
-    void run (int samples, int blockSize, GainSource& gainsOf0, GainSource& gainsOf1)
-    {
-        for (int start = 0; start < samples; start += blockSize)
+        void prepare (double rate)
         {
-            engine.startParameterRamps ((float) blockSize);
+            engine.prepare (rate, 2, 2);
+            const int length = engine.delayLength.load();
 
-            for (int i = 0; i < blockSize; ++i)
+            for (auto& m : models)
+                m = std::make_unique<PlainLookAhead> (length);
+        }
+
+        void setLookAheadMs (float ms)
+        {
+            engine.lookAheadMs.store (ms);
+            engine.lookAheadChanged.store (true);
+        }
+
+        /** Runs `samples` samples in blocks of `blockSize`; every due gain must match the models'. */
+        void run (int samples, int blockSize, GainSource& gainsOf0, GainSource& gainsOf1)
+        {
+            for (int start = 0; start < samples; start += blockSize)
             {
-                if (engine.rampsRunning)
-                    engine.advanceParameterRamps();
+                engine.startParameterRamps ((float) blockSize);
 
-                for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
                 {
-                    const float gain = (c == 0 ? gainsOf0 : gainsOf1).next();
-                    engine.gains[(size_t) c] = gain;
-                    const float expected = models[(size_t) c]->step (gain, engine.lookAheadSamples);
+                    if (engine.rampsRunning)
+                        engine.advanceParameterRamps();
 
-                    engine.rampLookAheadGain (c);
-                    auto& channel = engine.lookAhead[(size_t) c];
-                    const float actual = channel.dueGain;
-                    channel.advance();
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        const float gain = (c == 0 ? gainsOf0 : gainsOf1).next();
+                        engine.gains[(size_t) c] = gain;
+                        const float expected = models[(size_t) c]->step (gain, engine.lookAheadSamples);
 
-                    ASSERT_TRUE (sameBits (actual, expected)) << "channel " << c << ", sample " << start + i << ": "
-                                                              << actual << " vs " << expected;
+                        engine.rampLookAheadGain (c);
+                        auto& channel = engine.lookAhead[(size_t) c];
+                        const float actual = channel.dueGain;
+                        channel.advance();
+
+                        ASSERT_TRUE (sameBits (actual, expected)) << "channel " << c << ", sample " << start + i << ": "
+                                                                  << actual << " vs " << expected;
+                    }
                 }
             }
         }
-    }
-};
+    };
 } // namespace
 
 TEST (LookAheadEngine, DueGainsMatchThePlainRingAcrossLookAheadChangesAndARePrepare)
@@ -719,7 +726,8 @@ TEST (LookAheadEngine, DueGainsMatchThePlainRingAcrossLookAheadChangesAndARePrep
         EXPECT_EQ (channel.segmentCount, 0);
         EXPECT_EQ (channel.lookAheadOffset, 0);
         EXPECT_EQ (channel.dueGain, 1.0f);
-        EXPECT_TRUE (std::all_of (channel.gainRing.begin(), channel.gainRing.end(), [] (float v) { return v == 1.0f; }));
+        EXPECT_TRUE (std::all_of (channel.gainRing.begin(), channel.gainRing.end(), [] (float v)
+                                  { return v == 1.0f; }));
     }
 
     for (int stretch = 0; stretch < 12; ++stretch)
@@ -766,94 +774,95 @@ TEST (LookAheadEngine, ResetAndPrepareLeaveNoOldStateAndTheLookAheadInsideTheLin
         EXPECT_EQ (channel.size(), 8820);
         EXPECT_EQ (channel.writeIndex, 0);
         EXPECT_EQ (channel.segmentCount, 0);
-        EXPECT_TRUE (std::all_of (channel.audioDelay.begin(), channel.audioDelay.end(), [] (float v) { return v == 0.0f; }));
+        EXPECT_TRUE (std::all_of (channel.audioDelay.begin(), channel.audioDelay.end(), [] (float v)
+                                  { return v == 0.0f; }));
     }
 }
 
 //==============================================================================
 namespace
 {
-using namespace ParameterIDs;
-using namespace StateIDs;
+    using namespace ParameterIDs;
+    using namespace StateIDs;
 
-/** A processor whose compression never acts (threshold 0 dB, hard knee, signals below it) with
+    /** A processor whose compression never acts (threshold 0 dB, hard knee, signals below it) with
     unity gains and fully wet, in look-ahead mode `mode`: the output is the audio, or in audition
     the key, delayed by the look-ahead line alone. */
-void setTransparentLookAheadMode (ProcessorFixture& fixture, int mode, bool linked)
-{
-    fixture.setParameter (THRESHOLD_ID, 0.0f);
-    fixture.setParameter (KNEE_ID, 0.0f);
-    fixture.setParameter (INPUT_ID, 0.0f);
-    fixture.setParameter (OUTPUT_ID, 0.0f);
-    fixture.setParameter (MASTER_ID, 0.0f);
-    fixture.setParameter (DRYWET_ID, 100.0f);
-    fixture.setParameter (CH_BALLANCE_ID, 0.0f);
-    fixture.setParameter (FILTER_ON_OFF_ID, 0.0f);
-    fixture.setParameter (CHAN_TYPE_ID, mode == 9 || mode == 10 || mode == 11 ? 1.0f : 0.0f);
-    fixture.setParameter (FEEDBACK_ID, mode == 7 || mode == 10 ? 1.0f : 0.0f);
-    fixture.setParameter (CH_LINK_ID, linked ? 1.0f : 0.0f);
-    fixture.setProperty (AUDITION_ID, mode == 8 || mode == 11);
-    fixture.setProperty (AHE_ON_OFF_ID, true);
-    fixture.setProperty (AHE_ID, 5.0);
-}
-
-/** Runs `input` (two channels) through the processor in blocks and returns the output. */
-juce::AudioBuffer<float> runThrough (ProcessorFixture& fixture, const juce::AudioBuffer<float>& input)
-{
-    const int blockSize = fixture.setup.blockSize;
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    auto block = fixture.makeBuffer (blockSize);
-
-    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    void setTransparentLookAheadMode (ProcessorFixture& fixture, int mode, bool linked)
     {
-        const int n = std::min (blockSize, input.getNumSamples() - start);
-        block.setSize (block.getNumChannels(), n, false, false, true);
-        block.clear();
-
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input, c, start, n);
-
-        fixture.process (block);
-
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, start, block, c, 0, n);
+        fixture.setParameter (THRESHOLD_ID, 0.0f);
+        fixture.setParameter (KNEE_ID, 0.0f);
+        fixture.setParameter (INPUT_ID, 0.0f);
+        fixture.setParameter (OUTPUT_ID, 0.0f);
+        fixture.setParameter (MASTER_ID, 0.0f);
+        fixture.setParameter (DRYWET_ID, 100.0f);
+        fixture.setParameter (CH_BALLANCE_ID, 0.0f);
+        fixture.setParameter (FILTER_ON_OFF_ID, 0.0f);
+        fixture.setParameter (CHAN_TYPE_ID, mode == 9 || mode == 10 || mode == 11 ? 1.0f : 0.0f);
+        fixture.setParameter (FEEDBACK_ID, mode == 7 || mode == 10 ? 1.0f : 0.0f);
+        fixture.setParameter (CH_LINK_ID, linked ? 1.0f : 0.0f);
+        fixture.setProperty (AUDITION_ID, mode == 8 || mode == 11);
+        fixture.setProperty (AHE_ON_OFF_ID, true);
+        fixture.setProperty (AHE_ID, 5.0);
     }
 
-    return output;
-}
+    /** Runs `input` (two channels) through the processor in blocks and returns the output. */
+    juce::AudioBuffer<float> runThrough (ProcessorFixture& fixture, const juce::AudioBuffer<float>& input)
+    {
+        const int blockSize = fixture.setup.blockSize;
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        auto block = fixture.makeBuffer (blockSize);
 
-juce::AudioBuffer<float> silence (int samples)
-{
-    juce::AudioBuffer<float> b (2, samples);
-    b.clear();
-    return b;
-}
+        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        {
+            const int n = std::min (blockSize, input.getNumSamples() - start);
+            block.setSize (block.getNumChannels(), n, false, false, true);
+            block.clear();
 
-juce::AudioBuffer<float> noise (int samples, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> value (-0.25f, 0.25f);
-    juce::AudioBuffer<float> b (2, samples);
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, start, n);
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (c, i, value (random));
+            fixture.process (block);
 
-    return b;
-}
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, block, c, 0, n);
+        }
 
-/** The samples of `output` where it differs from `input` delayed by `delay` (silence before). */
-int samplesOffTheDelayedInput (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int delay, int from = 0)
-{
-    int off = 0;
+        return output;
+    }
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = from; i < output.getNumSamples(); ++i)
-            if (output.getSample (c, i) != (i >= delay ? input.getSample (c, i - delay) : 0.0f))
-                ++off;
+    juce::AudioBuffer<float> silence (int samples)
+    {
+        juce::AudioBuffer<float> b (2, samples);
+        b.clear();
+        return b;
+    }
 
-    return off;
-}
+    juce::AudioBuffer<float> noise (int samples, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<float> value (-0.25f, 0.25f);
+        juce::AudioBuffer<float> b (2, samples);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < samples; ++i)
+                b.setSample (c, i, value (random));
+
+        return b;
+    }
+
+    /** The samples of `output` where it differs from `input` delayed by `delay` (silence before). */
+    int samplesOffTheDelayedInput (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, int delay, int from = 0)
+    {
+        int off = 0;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = from; i < output.getNumSamples(); ++i)
+                if (output.getSample (c, i) != (i >= delay ? input.getSample (c, i - delay) : 0.0f))
+                    ++off;
+
+        return off;
+    }
 } // namespace
 
 TEST (LookAheadProcessor, ReportsTheLineLengthAsLatencyOnOffInAuditionAndWithoutAKey)
@@ -1031,7 +1040,8 @@ TEST (LookAheadProcessor, ADetectedStepIsInPlaceWhenItsAudioLeavesTheDelay)
             input.setSample (c, i, i < stepAt ? 0.001f : 0.03f);
 
     const auto output = runThrough (fixture, input);
-    const auto gainAt = [&] (int i) { return output.getSample (0, i) / input.getSample (0, i - latency); };
+    const auto gainAt = [&] (int i)
+    { return output.getSample (0, i) / input.getSample (0, i - latency); };
 
     const int arrival = stepAt + latency;
     const float reduced = gainAt (arrival);

@@ -89,30 +89,45 @@ namespace
             for (bool linked : { false, true })
             {
                 const auto suffix = "-mode" + std::to_string (mode) + (linked ? "-linked" : "");
-                variant ("filter" + suffix, mode, linked, [mode] (GoldenCase& c) { c.filter = true; c.filterType = mode % 3; });
-                variant ("autoRelease" + suffix, mode, linked, [] (GoldenCase& c) { c.autoRelease = true; });
-                variant ("thresholdAutomation" + suffix, mode, linked, [] (GoldenCase& c) { c.automateThreshold = true; });
-                variant ("meters" + suffix, mode, linked, [linked] (GoldenCase& c) { c.meters = true; c.meterShowsKey = linked; });
+                variant ("filter" + suffix, mode, linked, [mode] (GoldenCase& c)
+                         { c.filter = true; c.filterType = mode % 3; });
+                variant ("autoRelease" + suffix, mode, linked, [] (GoldenCase& c)
+                         { c.autoRelease = true; });
+                variant ("thresholdAutomation" + suffix, mode, linked, [] (GoldenCase& c)
+                         { c.automateThreshold = true; });
+                variant ("meters" + suffix, mode, linked, [linked] (GoldenCase& c)
+                         { c.meters = true; c.meterShowsKey = linked; });
             }
 
         for (int mode : { 0, 3, 7, 9 })
         {
             const auto suffix = "-mode" + std::to_string (mode);
-            variant ("levelFollowerHold" + suffix, mode, mode == 9, [] (GoldenCase& c) { c.levelFollower = true; c.holdMs = 4.0f; });
-            variant ("sideChainKey" + suffix, mode, mode == 3, [] (GoldenCase& c) { c.sideChainKey = true; c.filter = true; });
-            variant ("switchOffAndOn" + suffix, mode, mode == 7, [] (GoldenCase& c) { c.switchOffAndOn = true; c.meters = true; });
-            variant ("oddBlocks" + suffix, mode, mode == 0, [] (GoldenCase& c) { c.blockSize = 301; });
+            variant ("levelFollowerHold" + suffix, mode, mode == 9, [] (GoldenCase& c)
+                     { c.levelFollower = true; c.holdMs = 4.0f; });
+            variant ("sideChainKey" + suffix, mode, mode == 3, [] (GoldenCase& c)
+                     { c.sideChainKey = true; c.filter = true; });
+            variant ("switchOffAndOn" + suffix, mode, mode == 7, [] (GoldenCase& c)
+                     { c.switchOffAndOn = true; c.meters = true; });
+            variant ("oddBlocks" + suffix, mode, mode == 0, [] (GoldenCase& c)
+                     { c.blockSize = 301; });
         }
 
         for (int mode : { 2, 8, 11 })
-            variant ("auditionMeters-mode" + std::to_string (mode), mode, false, [] (GoldenCase& c) { c.meters = true; c.filter = true; });
+            variant ("auditionMeters-mode" + std::to_string (mode), mode, false, [] (GoldenCase& c)
+                     { c.meters = true; c.filter = true; });
 
-        variant ("mono-mode0", 0, false, [] (GoldenCase& c) { c.mainChannels = 1; c.meters = true; });
-        variant ("mono-mode7", 7, false, [] (GoldenCase& c) { c.mainChannels = 1; });
-        variant ("longLookAhead-mode6", 6, false, [] (GoldenCase& c) { c.lookAheadMs = 120.0f; c.attackMs = 0.1f; });
-        variant ("longLookAhead-mode9-linked", 9, true, [] (GoldenCase& c) { c.lookAheadMs = 150.0f; c.attackMs = 0.1f; c.meters = true; });
-        variant ("lookAheadChange-mode6-linked", 6, true, [] (GoldenCase& c) { c.lookAheadChange = true; });
-        variant ("lookAheadChange-mode10", 10, false, [] (GoldenCase& c) { c.lookAheadChange = true; });
+        variant ("mono-mode0", 0, false, [] (GoldenCase& c)
+                 { c.mainChannels = 1; c.meters = true; });
+        variant ("mono-mode7", 7, false, [] (GoldenCase& c)
+                 { c.mainChannels = 1; });
+        variant ("longLookAhead-mode6", 6, false, [] (GoldenCase& c)
+                 { c.lookAheadMs = 120.0f; c.attackMs = 0.1f; });
+        variant ("longLookAhead-mode9-linked", 9, true, [] (GoldenCase& c)
+                 { c.lookAheadMs = 150.0f; c.attackMs = 0.1f; c.meters = true; });
+        variant ("lookAheadChange-mode6-linked", 6, true, [] (GoldenCase& c)
+                 { c.lookAheadChange = true; });
+        variant ("lookAheadChange-mode10", 10, false, [] (GoldenCase& c)
+                 { c.lookAheadChange = true; });
 
         return cases;
     }
@@ -125,7 +140,8 @@ namespace
     {
         juce::AudioBuffer<float> signal (channels, totalSamples);
         std::mt19937 random (seed);
-        const auto noise = [&random] { return (float) ((int) (random() >> 8) - (1 << 23)) / (float) (1 << 23); };
+        const auto noise = [&random]
+        { return (float) ((int) (random() >> 8) - (1 << 23)) / (float) (1 << 23); };
         float gain = 0.0f;
 
         for (int i = 0; i < totalSamples; ++i)

@@ -63,44 +63,44 @@ TEST (RoutineKernels, LinkedGainsKeepTheSpecialExponentsAndGains)
 //==============================================================================
 namespace
 {
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
-}
-
-/** Levels across the whole float range: every binade from the smallest denormal to the largest
-    float, the knee's surroundings, and the special values. */
-std::vector<float> testLevels (const TransferCurve& curve)
-{
-    std::mt19937 random (11);
-    std::uniform_real_distribution<float> mantissa (1.0f, 2.0f);
-    std::vector<float> levels;
-
-    for (int e = -149; e <= 127; ++e)
-        for (int i = 0; i < 8; ++i)
-            levels.push_back (std::ldexp (mantissa (random), e - 1));
-
-    // A few floats either side of the knee's ends and of the level floor.
-    for (float edge : { curve.kneeLowLevel, curve.kneeHighLevel, levelFloor })
+    bool sameBits (float a, float b)
     {
-        float below = edge, above = edge;
-        levels.push_back (edge);
-
-        for (int i = 0; i < 3; ++i)
-        {
-            below = std::nextafter (below, 0.0f);
-            above = std::nextafter (above, std::numeric_limits<float>::max());
-            levels.insert (levels.end(), { below, above });
-        }
+        return std::memcmp (&a, &b, sizeof a) == 0;
     }
 
-    const float inf = std::numeric_limits<float>::infinity();
-    levels.insert (levels.end(), { 0.0f, -0.0f, -1.0f, -1.0e-30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
-                                   std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max() });
+    /** Levels across the whole float range: every binade from the smallest denormal to the largest
+    float, the knee's surroundings, and the special values. */
+    std::vector<float> testLevels (const TransferCurve& curve)
+    {
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> mantissa (1.0f, 2.0f);
+        std::vector<float> levels;
 
-    std::shuffle (levels.begin(), levels.end(), random);
-    return levels;
-}
+        for (int e = -149; e <= 127; ++e)
+            for (int i = 0; i < 8; ++i)
+                levels.push_back (std::ldexp (mantissa (random), e - 1));
+
+        // A few floats either side of the knee's ends and of the level floor.
+        for (float edge : { curve.kneeLowLevel, curve.kneeHighLevel, levelFloor })
+        {
+            float below = edge, above = edge;
+            levels.push_back (edge);
+
+            for (int i = 0; i < 3; ++i)
+            {
+                below = std::nextafter (below, 0.0f);
+                above = std::nextafter (above, std::numeric_limits<float>::max());
+                levels.insert (levels.end(), { below, above });
+            }
+        }
+
+        const float inf = std::numeric_limits<float>::infinity();
+        levels.insert (levels.end(), { 0.0f, -0.0f, -1.0f, -1.0e-30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max() });
+
+        std::shuffle (levels.begin(), levels.end(), random);
+        return levels;
+    }
 } // namespace
 
 TEST (RoutineKernels, StaticGainsOfManyLevelsAreTheCurvesGainsBitForBit)
@@ -108,9 +108,7 @@ TEST (RoutineKernels, StaticGainsOfManyLevelsAreTheCurvesGainsBitForBit)
     const struct
     {
         float thresholdDb, ratio, knee;
-    } settings[] = { { -20.0f, 4.0f, 0.0f },  { -20.0f, 4.0f, 0.4f },  { -60.0f, 1000.0f, 1.92f }, { 0.0f, 1.0f, 0.0f },
-                     { -96.0f, 2.0f, 0.0f },  { -40.0f, -3.0f, 1.0f }, { -6.0f, 9.9f, 0.05f },    { -30.0f, 0.5f, 0.2f },
-                     { -10.0f, -1.0f, 0.0f }, { -50.0f, 1.5f, 1.92f } };
+    } settings[] = { { -20.0f, 4.0f, 0.0f }, { -20.0f, 4.0f, 0.4f }, { -60.0f, 1000.0f, 1.92f }, { 0.0f, 1.0f, 0.0f }, { -96.0f, 2.0f, 0.0f }, { -40.0f, -3.0f, 1.0f }, { -6.0f, 9.9f, 0.05f }, { -30.0f, 0.5f, 0.2f }, { -10.0f, -1.0f, 0.0f }, { -50.0f, 1.5f, 1.92f } };
 
     for (const auto& setting : settings)
     {
@@ -208,126 +206,134 @@ TEST (RoutineKernels, FollowerStepsAreTheFollowersStepsBitForBit)
     };
 
     for (Release release :
-         {Release::plain, Release::slowerThanFast, Release::fasterThanFast})
-      for (int holdSamples : {0, 3})
-        for (bool gainFollower : {false, true})
-          for (int detectors : {1, 2})
-            for (bool batched : {false, true}) {
-              SCOPED_TRACE(
-                  testing::Message()
-                  << "release " << (int)release << ", hold " << holdSamples
-                  << (gainFollower ? ", gain" : ", level") << " follower, "
-                  << detectors << " channels" << (batched ? ", batched" : ""));
+         { Release::plain, Release::slowerThanFast, Release::fasterThanFast })
+        for (int holdSamples : { 0, 3 })
+            for (bool gainFollower : { false, true })
+                for (int detectors : { 1, 2 })
+                    for (bool batched : { false, true })
+                    {
+                        SCOPED_TRACE (
+                            testing::Message()
+                            << "release " << (int) release << ", hold " << holdSamples
+                            << (gainFollower ? ", gain" : ", level") << " follower, "
+                            << detectors << " channels" << (batched ? ", batched" : ""));
 
-              EnvelopeFollower reference, follower;
+                        EnvelopeFollower reference, follower;
 
-              for (auto *f : {&reference, &follower}) {
-                f->attackCoef = 0.9f;
-                f->releaseCoef = 0.99f;
-                f->holdSamples.store(holdSamples);
+                        for (auto* f : { &reference, &follower })
+                        {
+                            f->attackCoef = 0.9f;
+                            f->releaseCoef = 0.99f;
+                            f->holdSamples.store (holdSamples);
 
-                if (release != Release::plain) {
-                  // 300 ms or 2 ms at 4.8 kHz, against the 35 ms of the fast
-                  // coefficient.
-                  f->numerator = -1.0f;
-                  f->attackTimeMs = 0.5f;
-                  f->releaseTimeMs =
-                      release == Release::slowerThanFast ? 300.0f : 2.0f;
-                  f->releaseCoef = std::exp(-1.0f / (f->releaseTimeMs * 4.8f));
-                  f->autoReleaseOn = true;
-                  f->updateAutoRelease(4800.0f);
-                }
-              }
+                            if (release != Release::plain)
+                            {
+                                // 300 ms or 2 ms at 4.8 kHz, against the 35 ms of the fast
+                                // coefficient.
+                                f->numerator = -1.0f;
+                                f->attackTimeMs = 0.5f;
+                                f->releaseTimeMs =
+                                    release == Release::slowerThanFast ? 300.0f : 2.0f;
+                                f->releaseCoef = std::exp (-1.0f / (f->releaseTimeMs * 4.8f));
+                                f->autoReleaseOn = true;
+                                f->updateAutoRelease (4800.0f);
+                            }
+                        }
 
-              ASSERT_EQ(follower.programDependent, release != Release::plain);
+                        ASSERT_EQ (follower.programDependent, release != Release::plain);
 
-              // Signals that rise and fall at random, and values the clamp has
-              // to catch.
-              std::mt19937 random(3);
-              std::uniform_real_distribution<float> values(0.0f, 1.2f);
-              std::vector<float> inputs[2];
+                        // Signals that rise and fall at random, and values the clamp has
+                        // to catch.
+                        std::mt19937 random (3);
+                        std::uniform_real_distribution<float> values (0.0f, 1.2f);
+                        std::vector<float> inputs[2];
 
-              for (auto &channel : inputs) {
-                for (int i = 0; i < 3000; ++i)
-                  channel.push_back(values(random) *
-                                    (i % 500 < 250 ? 1.0f : 0.01f));
+                        for (auto& channel : inputs)
+                        {
+                            for (int i = 0; i < 3000; ++i)
+                                channel.push_back (values (random) * (i % 500 < 250 ? 1.0f : 0.01f));
 
-                for (float special :
-                     {nan, inf, -inf, -1.0f, 150.0f, 1.0e-30f, 0.0f, nan, 0.5f})
-                  channel.insert(
-                      channel.begin() +
-                          (std::ptrdiff_t)(random() % channel.size()),
-                      special);
-              }
+                            for (float special :
+                                 { nan, inf, -inf, -1.0f, 150.0f, 1.0e-30f, 0.0f, nan, 0.5f })
+                                channel.insert (
+                                    channel.begin() + (std::ptrdiff_t) (random() % channel.size()),
+                                    special);
+                        }
 
-              const int count = (int)inputs[0].size();
-              std::vector<float> expected[2];
+                        const int count = (int) inputs[0].size();
+                        std::vector<float> expected[2];
 
-              for (int i = 0; i < count; ++i)
-                for (int d = 0; d < detectors; ++d)
-                  expected[d].push_back(
-                      gainFollower
-                          ? reference.followGain(inputs[d][(size_t)i], d)
-                          : reference.followLevel(inputs[d][(size_t)i], d));
+                        for (int i = 0; i < count; ++i)
+                            for (int d = 0; d < detectors; ++d)
+                                expected[d].push_back (
+                                    gainFollower
+                                        ? reference.followGain (inputs[d][(size_t) i], d)
+                                        : reference.followLevel (inputs[d][(size_t) i], d));
 
-              std::vector<float> actual[2] = {inputs[0], inputs[1]};
-              {
-                routines::FollowerSteps steps(follower);
+                        std::vector<float> actual[2] = { inputs[0], inputs[1] };
+                        {
+                            routines::FollowerSteps steps (follower);
 
-                // In runs of uneven length, as the routines' batches end with
-                // the block.
-                for (int start = 0; start < count; start += 61) {
-                  const int n = std::min(61, count - start);
+                            // In runs of uneven length, as the routines' batches end with
+                            // the block.
+                            for (int start = 0; start < count; start += 61)
+                            {
+                                const int n = std::min (61, count - start);
 
-                  if (batched) {
-                    float *const one[1] = {actual[0].data() + start};
-                    float *const two[2] = {actual[0].data() + start,
-                                           actual[1].data() + start};
+                                if (batched)
+                                {
+                                    float* const one[1] = { actual[0].data() + start };
+                                    float* const two[2] = { actual[0].data() + start,
+                                                            actual[1].data() + start };
 
-                    if (detectors == 1)
-                      gainFollower ? steps.follow<1, true>(one, n)
-                                   : steps.follow<1, false>(one, n);
-                    else
-                      gainFollower ? steps.follow<2, true>(two, n)
-                                   : steps.follow<2, false>(two, n);
-                  } else {
-                    for (int i = start; i < start + n; ++i)
-                      for (int d = 0; d < detectors; ++d) {
-                        auto &v = actual[d][(size_t)i];
-                        v = gainFollower ? steps.followGain(v, d)
-                                         : steps.followLevel(v, d);
-                      }
-                  }
-                }
-              }
+                                    if (detectors == 1)
+                                        gainFollower ? steps.follow<1, true> (one, n)
+                                                     : steps.follow<1, false> (one, n);
+                                    else
+                                        gainFollower ? steps.follow<2, true> (two, n)
+                                                     : steps.follow<2, false> (two, n);
+                                }
+                                else
+                                {
+                                    for (int i = start; i < start + n; ++i)
+                                        for (int d = 0; d < detectors; ++d)
+                                        {
+                                            auto& v = actual[d][(size_t) i];
+                                            v = gainFollower ? steps.followGain (v, d)
+                                                             : steps.followLevel (v, d);
+                                        }
+                                }
+                            }
+                        }
 
-              for (int d = 0; d < detectors; ++d)
-                for (int i = 0; i < count; ++i)
-                  ASSERT_TRUE(
-                      sameBits(actual[d][(size_t)i], expected[d][(size_t)i]))
-                      << "channel " << d << ", sample " << i << ": "
-                      << actual[d][(size_t)i] << " vs "
-                      << expected[d][(size_t)i];
+                        for (int d = 0; d < detectors; ++d)
+                            for (int i = 0; i < count; ++i)
+                                ASSERT_TRUE (
+                                    sameBits (actual[d][(size_t) i], expected[d][(size_t) i]))
+                                    << "channel " << d << ", sample " << i << ": "
+                                    << actual[d][(size_t) i] << " vs "
+                                    << expected[d][(size_t) i];
 
-              // The states went back to the follower.
-              for (int d = 0; d < 2; ++d) {
-                EXPECT_TRUE(
-                    sameBits(follower.levelState[d], reference.levelState[d]));
-                EXPECT_TRUE(
-                    sameBits(follower.gainState[d], reference.gainState[d]));
-                EXPECT_EQ(follower.holdCounters[d], reference.holdCounters[d]);
-                EXPECT_TRUE(sameBits(follower.channelReleaseCoefs[d],
-                                     reference.channelReleaseCoefs[d]));
-                EXPECT_TRUE(sameBits(follower.releaseReference[d],
-                                     reference.releaseReference[d]));
-                EXPECT_TRUE(sameBits(follower.interpScale[d],
-                                     reference.interpScale[d]));
-                EXPECT_TRUE(sameBits(follower.interpOffset[d],
-                                     reference.interpOffset[d]));
-              }
+                        // The states went back to the follower.
+                        for (int d = 0; d < 2; ++d)
+                        {
+                            EXPECT_TRUE (
+                                sameBits (follower.levelState[d], reference.levelState[d]));
+                            EXPECT_TRUE (
+                                sameBits (follower.gainState[d], reference.gainState[d]));
+                            EXPECT_EQ (follower.holdCounters[d], reference.holdCounters[d]);
+                            EXPECT_TRUE (sameBits (follower.channelReleaseCoefs[d],
+                                                   reference.channelReleaseCoefs[d]));
+                            EXPECT_TRUE (sameBits (follower.releaseReference[d],
+                                                   reference.releaseReference[d]));
+                            EXPECT_TRUE (sameBits (follower.interpScale[d],
+                                                   reference.interpScale[d]));
+                            EXPECT_TRUE (sameBits (follower.interpOffset[d],
+                                                   reference.interpOffset[d]));
+                        }
 
-              EXPECT_TRUE(sameBits(follower.blend, reference.blend));
-            }
+                        EXPECT_TRUE (sameBits (follower.blend, reference.blend));
+                    }
 }
 
 // A release step that is not one of the follower's own runs through the follower's pointer.
@@ -365,102 +371,102 @@ TEST (RoutineKernels, FollowerStepsRunAReleaseStepOfTheirOwnThroughTheFollower)
 //==============================================================================
 namespace
 {
-struct EngineCase
-{
-    const char* name;
-    bool filter, meters, levelFollower, automation, sideChain, mono, autoRelease = false;
-    /** Blocks of 100, 480 and 480 samples in turn: a threshold ramp (twice its first block's
+    struct EngineCase
+    {
+        const char* name;
+        bool filter, meters, levelFollower, automation, sideChain, mono, autoRelease = false;
+        /** Blocks of 100, 480 and 480 samples in turn: a threshold ramp (twice its first block's
         length) then ends within the next block, off the batches' bounds. */
-    bool varyingBlocks = false;
-};
+        bool varyingBlocks = false;
+    };
 
-/** One processor of a case, in a mode, fed `blocks` blocks of the same seeded noise. */
-struct KernelRun
-{
-    KernelRun (const EngineCase& c, int mode, bool linked, bool byPointer)
-        : fixture ({ c.mono ? 1 : 2, c.sideChain ? ProcessorFixture::SideChain::stereo : ProcessorFixture::SideChain::disabled, 48000.0, 480 })
+    /** One processor of a case, in a mode, fed `blocks` blocks of the same seeded noise. */
+    struct KernelRun
     {
-        using namespace ParameterIDs;
-        const bool audition = mode % 3 == 2;
-        fixture.setParameter (CHAN_TYPE_ID, (mode % 6) >= 3 ? 1.0f : 0.0f);
-        fixture.setParameter (FEEDBACK_ID, ! audition && mode % 3 == 1 ? 1.0f : 0.0f);
-        fixture.setParameter (CH_LINK_ID, linked ? 1.0f : 0.0f);
-        fixture.setProperty (StateIDs::AHE_ON_OFF_ID, mode >= 6);
-        fixture.setProperty (StateIDs::AUDITION_ID, audition);
-        fixture.setProperty (StateIDs::AHE_ID, 2.0);
-        fixture.setProperty (StateIDs::SIDECHAIN_SET_ID, c.sideChain);
-        fixture.setParameter (THRESHOLD_ID, -24.0f);
-        fixture.setParameter (KNEE_ID, 0.3f);
-        fixture.setParameter (ATTACK_ID, 2.0f);
-        fixture.setParameter (RELEASE_ID, 40.0f);
-        fixture.setParameter (CH_BALLANCE_ID, -4.0f);
-        fixture.setParameter (DRYWET_ID, 70.0f);
-        fixture.setParameter (FILTER_ON_OFF_ID, c.filter ? 1.0f : 0.0f);
-        fixture.setParameter (FILTER_FREQ_ID, 500.0f);
-        fixture.setParameter (FOLLOWER_ID, c.levelFollower ? 0.0f : 1.0f);
-        fixture.setParameter (HOLD_ID, c.levelFollower ? 2.0f : 0.0f);
-        fixture.setParameter (AUTO_REL_ID, c.autoRelease ? 1.0f : 0.0f);
-        fixture.engine().inputMeterShowsKey.store (c.meters && linked);
-        fixture.processor->levelMetersEnabled.store (c.meters);
-        fixture.processor->levelHistoryEnabled.store (c.meters);
-        fixture.engine().routinesByPointer = byPointer;
-    }
-
-    /** The output samples and the meter frames of `blocks` blocks. */
-    std::vector<float> run (const EngineCase& c, int blocks)
-    {
-        std::mt19937 random (31);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::vector<float> result;
-
-        for (int b = 0; b < blocks; ++b)
+        KernelRun (const EngineCase& c, int mode, bool linked, bool byPointer)
+            : fixture ({ c.mono ? 1 : 2, c.sideChain ? ProcessorFixture::SideChain::stereo : ProcessorFixture::SideChain::disabled, 48000.0, 480 })
         {
-            const int lengths[] = { 100, 480, 480 };
-            auto buffer = fixture.makeBuffer (c.varyingBlocks ? lengths[b % 3] : 480);
-
-            // Levels that step across the threshold, and a threshold that moves now and then.
-            const float level = 0.02f + 0.3f * (float) ((b * 7) % 5);
-
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (ch, i, level * noise (random));
-
-            if (c.automation && b % 3 == 0)
-                fixture.setParameter (ParameterIDs::THRESHOLD_ID, -20.0f - (float) (b % 7));
-
-            fixture.process (buffer);
-
-            for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch)
-                result.insert (result.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
-
-            if (c.meters)
-            {
-                auto& feed = fixture.engine().meterFeed;
-
-                for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch)
-                {
-                    const auto p = feed.takeMeterFrame (ch, 1);
-                    result.insert (result.end(), { p.input, p.output, p.gain });
-                }
-
-                while (feed.getHistoryFifo().getPendingFrames() > 0)
-                {
-                    const auto p = feed.takeHistoryFrame();
-                    result.insert (result.end(), { p.input, p.output, p.gain });
-                }
-            }
+            using namespace ParameterIDs;
+            const bool audition = mode % 3 == 2;
+            fixture.setParameter (CHAN_TYPE_ID, (mode % 6) >= 3 ? 1.0f : 0.0f);
+            fixture.setParameter (FEEDBACK_ID, ! audition && mode % 3 == 1 ? 1.0f : 0.0f);
+            fixture.setParameter (CH_LINK_ID, linked ? 1.0f : 0.0f);
+            fixture.setProperty (StateIDs::AHE_ON_OFF_ID, mode >= 6);
+            fixture.setProperty (StateIDs::AUDITION_ID, audition);
+            fixture.setProperty (StateIDs::AHE_ID, 2.0);
+            fixture.setProperty (StateIDs::SIDECHAIN_SET_ID, c.sideChain);
+            fixture.setParameter (THRESHOLD_ID, -24.0f);
+            fixture.setParameter (KNEE_ID, 0.3f);
+            fixture.setParameter (ATTACK_ID, 2.0f);
+            fixture.setParameter (RELEASE_ID, 40.0f);
+            fixture.setParameter (CH_BALLANCE_ID, -4.0f);
+            fixture.setParameter (DRYWET_ID, 70.0f);
+            fixture.setParameter (FILTER_ON_OFF_ID, c.filter ? 1.0f : 0.0f);
+            fixture.setParameter (FILTER_FREQ_ID, 500.0f);
+            fixture.setParameter (FOLLOWER_ID, c.levelFollower ? 0.0f : 1.0f);
+            fixture.setParameter (HOLD_ID, c.levelFollower ? 2.0f : 0.0f);
+            fixture.setParameter (AUTO_REL_ID, c.autoRelease ? 1.0f : 0.0f);
+            fixture.engine().inputMeterShowsKey.store (c.meters && linked);
+            fixture.processor->levelMetersEnabled.store (c.meters);
+            fixture.processor->levelHistoryEnabled.store (c.meters);
+            fixture.engine().routinesByPointer = byPointer;
         }
 
-        const auto& e = fixture.engine();
-        result.insert (result.end(), { e.levels[0], e.levels[1], e.gains[0], e.gains[1], e.nextGains[0], e.nextGains[1],
-                                       e.linkedGain, e.midSample, e.sideSample, e.wetMid, e.wetSide,
-                                       e.dspCurve.follower.gainState[0], e.dspCurve.follower.gainState[1],
-                                       e.dspCurve.follower.levelState[0], e.dspCurve.follower.levelState[1] });
-        return result;
-    }
+        /** The output samples and the meter frames of `blocks` blocks. */
+        std::vector<float> run (const EngineCase& c, int blocks)
+        {
+            std::mt19937 random (31);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            std::vector<float> result;
 
-    ProcessorFixture fixture;
-};
+            for (int b = 0; b < blocks; ++b)
+            {
+                const int lengths[] = { 100, 480, 480 };
+                auto buffer = fixture.makeBuffer (c.varyingBlocks ? lengths[b % 3] : 480);
+
+                // Levels that step across the threshold, and a threshold that moves now and then.
+                const float level = 0.02f + 0.3f * (float) ((b * 7) % 5);
+
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (ch, i, level * noise (random));
+
+                if (c.automation && b % 3 == 0)
+                    fixture.setParameter (ParameterIDs::THRESHOLD_ID, -20.0f - (float) (b % 7));
+
+                fixture.process (buffer);
+
+                for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch)
+                    result.insert (result.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
+
+                if (c.meters)
+                {
+                    auto& feed = fixture.engine().meterFeed;
+
+                    for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch)
+                    {
+                        const auto p = feed.takeMeterFrame (ch, 1);
+                        result.insert (result.end(), { p.input, p.output, p.gain });
+                    }
+
+                    while (feed.getHistoryFifo().getPendingFrames() > 0)
+                    {
+                        const auto p = feed.takeHistoryFrame();
+                        result.insert (result.end(), { p.input, p.output, p.gain });
+                    }
+                }
+            }
+
+            const auto& e = fixture.engine();
+            result.insert (result.end(), { e.levels[0], e.levels[1], e.gains[0], e.gains[1], e.nextGains[0], e.nextGains[1],
+                                           e.linkedGain, e.midSample, e.sideSample, e.wetMid, e.wetSide,
+                                           e.dspCurve.follower.gainState[0], e.dspCurve.follower.gainState[1],
+                                           e.dspCurve.follower.levelState[0], e.dspCurve.follower.levelState[1] });
+            return result;
+        }
+
+        ProcessorFixture fixture;
+    };
 } // namespace
 
 TEST (RoutineKernels, TheCompiledLoopsGiveTheSampleBySampleRoutinesResultsBitForBit)
