@@ -10,8 +10,8 @@
 #include "controls/SliderLabels.h"
 
 class QorHandle;
-class QorSliderAttachment;
-class NA_QorSliderAttachment;
+struct QorSliderAttachment;
+struct NA_QorSliderAttachment;
 
 /** Root of every custom slider: knobs, faders and, through the switch bases, the switches.
 

@@ -123,11 +123,11 @@ SwitchHold_LAF::SwitchHold_LAF() : SlidingSwitch_LAF (4.0f) {}
 // The images go before the base's shapes and flags.
 SwitchHold_LAF::~SwitchHold_LAF() = default;
 
-SlidingSwitch_LAF::Opacities SwitchHold_LAF::opacities (bool pressed, bool pluginOn) noexcept
+SlidingSwitch_LAF::Opacities SwitchHold_LAF::opacities (bool pressed, bool isPluginOn) noexcept
 {
-    return { pluginOn ? 1.0f : 0.5f,
-             pluginOn ? (pressed ? 0.85f : 1.0f) : 0.5f,
-             partOpacity (pressed, pluginOn) };
+    return { isPluginOn ? 1.0f : 0.5f,
+             isPluginOn ? (pressed ? 0.85f : 1.0f) : 0.5f,
+             partOpacity (pressed, isPluginOn) };
 }
 
 void SwitchHold_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float sliderPos, float, float,
@@ -163,9 +163,9 @@ SwitchLAH_LAF::SwitchLAH_LAF() : SlidingSwitch_LAF (4.0f) {}
 
 SwitchLAH_LAF::~SwitchLAH_LAF() = default;
 
-SlidingSwitch_LAF::Opacities SwitchLAH_LAF::opacities (bool pressed, bool isActive, bool pluginOn) noexcept
+SlidingSwitch_LAF::Opacities SwitchLAH_LAF::opacities (bool pressed, bool isActive, bool isPluginOn) noexcept
 {
-    const auto e = (isActive ? 1.0f : 0.5f) * (pluginOn ? 1.0f : 0.5f);
+    const auto e = (isActive ? 1.0f : 0.5f) * (isPluginOn ? 1.0f : 0.5f);
     const auto d = pressed ? 0.85f : 1.0f;
     return { e, e * d, e * d };
 }
@@ -222,10 +222,10 @@ SwitchZoom_LAF::SwitchZoom_LAF() : SlidingSwitch_LAF (10.0f) {}
 
 SwitchZoom_LAF::~SwitchZoom_LAF() = default;
 
-SlidingSwitch_LAF::Opacities SwitchZoom_LAF::opacities (bool pressed, bool pluginOn) noexcept
+SlidingSwitch_LAF::Opacities SwitchZoom_LAF::opacities (bool pressed, bool isPluginOn) noexcept
 {
-    const auto o = pluginOn ? 1.0f : 0.5f;
-    return { o, o, partOpacity (pressed, pluginOn) };
+    const auto o = isPluginOn ? 1.0f : 0.5f;
+    return { o, o, partOpacity (pressed, isPluginOn) };
 }
 
 void SwitchZoom_LAF::renderImages (const juce::Slider& slider)

@@ -73,7 +73,7 @@ public:
                            juce::Slider&) override;
 
     /** Track and bar at half while the plug-in is off; a pressed knob and bar at 0.85. */
-    static Opacities opacities (bool pressed, bool pluginOn) noexcept;
+    static Opacities opacities (bool pressed, bool isPluginOn) noexcept;
 
     juce::Image knobImage, maskImage, trackImage;
 
@@ -98,7 +98,7 @@ public:
 
     /** e = (1 while active, else 0.5) x (1 while the plug-in is on, else 0.5): the track at e,
         bar and knob at e, times 0.85 while pressed. */
-    static Opacities opacities (bool pressed, bool isActive, bool pluginOn) noexcept;
+    static Opacities opacities (bool pressed, bool isActive, bool isPluginOn) noexcept;
 
     juce::Image knobImage, maskImage, trackImage;
 
@@ -147,7 +147,7 @@ public:
                            juce::Slider&) override;
 
     /** Track and knob at half while the plug-in is off, the knob at 0.85 of that while pressed. */
-    static Opacities opacities (bool pressed, bool pluginOn) noexcept;
+    static Opacities opacities (bool pressed, bool isPluginOn) noexcept;
 
     juce::Image knobImage, trackImage;
 

@@ -488,10 +488,10 @@ int LookAheadChannel::findFirstSteeperSegment (float gain, float& lineSlopeFound
     const long long lookAheadPosition = readPosition + lookAheadOffset;
     int h = from;
 
-    const auto runLength = [this] (const SlopeBoundLevel& level, int from, int first)
+    const auto runLength = [this] (const SlopeBoundLevel& level, int segment, int first)
     {
         const int run = first / level.entries;
-        return std::min (segmentCount - from, std::min ((run + 1) * level.entries, length) - first);
+        return std::min (segmentCount - segment, std::min ((run + 1) * level.entries, length) - first);
     };
 
     while (h < segmentCount)

@@ -534,7 +534,9 @@ namespace
                     const float high = inverted ? f.fastCoef : 1.0f;
 
                     if (! (coef >= low && coef <= high))
+                    {
                         ASSERT_EQ (coef, f.fastCoef) << "step " << i;
+                    }
                 }
             }
     }

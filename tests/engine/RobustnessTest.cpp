@@ -118,7 +118,7 @@ TEST_P (BadSampleRecovery, OutputIsFiniteAgainAndNoStateStaysNaN)
     f.setParameter (ParameterIDs::THRESHOLD_ID, -30.0f);
     f.setParameter (ParameterIDs::AUTO_REL_ID, 1.0f);
 
-    std::mt19937 random (mode);
+    std::mt19937 random ((std::mt19937::result_type) mode);
     auto buffer = f.makeBuffer (512);
     for (int i = 0; i < 4; ++i)
     {
