@@ -49,7 +49,8 @@ namespace
 
     const char* kindName (int kind)
     {
-        return kind == 0 ? "knob" : kind == 1 ? "ratio" : "master";
+        return kind == 0 ? "knob" : kind == 1 ? "ratio"
+                                              : "master";
     }
 
     void BM_KnobFirstPaint (benchmark::State& state)

@@ -3,7 +3,10 @@
 QorButtonParameterAttachment::QorButtonParameterAttachment (juce::RangedAudioParameter& parameter, juce::Button& b,
                                                             juce::UndoManager* undoManager)
     : button (b),
-      attachment (parameter, [this] (float f) { setValue (f); }, undoManager)
+      attachment (
+          parameter, [this] (float f)
+          { setValue (f); },
+          undoManager)
 {
     attachment.sendInitialUpdate();
     button.addListener (this);

@@ -69,7 +69,8 @@ private:
     bool ignoreCallbacks = false;
 
     /** Last, so a state still on its way from another thread is dropped first. */
-    MessageThreadHop<bool> toMessageThread { [this] (bool stored) { showStoredState (stored); } };
+    MessageThreadHop<bool> toMessageThread { [this] (bool stored)
+                                             { showStoredState (stored); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NA_QorButtonParameterAttachment)
 };

@@ -43,9 +43,7 @@ void FeedbackButton_LAF::renderStateImages (juce::ToggleButton& button)
     head.addArrow ({ width / 2.0f, height - a, width / 4.0f, height - a }, 2.4f * scale, 10.0f * scale, 10.0f * scale);
 
     drawBoxesWithIcon (imageBounds, [&] (juce::Graphics& g)
-    {
-        UndoButton_LAF::drawArrow (g, body, head, scale);
-    });
+                       { UndoButton_LAF::drawArrow (g, body, head, scale); });
 }
 
 //==============================================================================
@@ -62,17 +60,15 @@ void SideChainButton_LAF::renderStateImages (juce::ToggleButton& button)
     const auto x0 = imageBounds.getWidth() / 2.0f - 12.0f * s;
     const auto y0 = imageBounds.getHeight() / 2.0f;
 
-    const auto box = roundedPolyline ({ { x0, y0 - 4.0f * s }, { x0, y0 - 10.0f * s }, { x0 + 28.0f * s, y0 - 10.0f * s },
-                                        { x0 + 28.0f * s, y0 + 10.0f * s }, { x0, y0 + 10.0f * s }, { x0, y0 + 4.0f * s } },
+    const auto box = roundedPolyline ({ { x0, y0 - 4.0f * s }, { x0, y0 - 10.0f * s }, { x0 + 28.0f * s, y0 - 10.0f * s }, { x0 + 28.0f * s, y0 + 10.0f * s }, { x0, y0 + 10.0f * s }, { x0, y0 + 4.0f * s } },
                                       false, 4.0f * s);
     juce::Path arrow;
     arrow.addArrow ({ x0 - 12.0f * s, y0, x0 + 18.0f * s, y0 }, 2.4f * s, 10.0f * s, 10.0f * s);
 
     drawBoxesWithIcon (imageBounds, [&] (juce::Graphics& g)
-    {
+                       {
         g.strokePath (box, juce::PathStrokeType (2.4f * s));
-        g.fillPath (arrow);
-    });
+        g.fillPath (arrow); });
 }
 
 //==============================================================================
@@ -88,9 +84,7 @@ void ChannelLinkButton_LAF::renderStateImages (juce::ToggleButton& button)
     // side -1 is the left link, +1 its mirror image on the right.
     const auto link = [&] (float side)
     {
-        return roundedPolyline ({ { x0 + side * 4.0f * s, y0 - 3.0f * s }, { x0 + side * 4.0f * s, y0 - 5.0f * s },
-                                  { x0 + side * 18.0f * s, y0 - 5.0f * s }, { x0 + side * 18.0f * s, y0 + 5.0f * s },
-                                  { x0 + side * 4.0f * s, y0 + 5.0f * s }, { x0 + side * 4.0f * s, y0 + 3.0f * s } },
+        return roundedPolyline ({ { x0 + side * 4.0f * s, y0 - 3.0f * s }, { x0 + side * 4.0f * s, y0 - 5.0f * s }, { x0 + side * 18.0f * s, y0 - 5.0f * s }, { x0 + side * 18.0f * s, y0 + 5.0f * s }, { x0 + side * 4.0f * s, y0 + 5.0f * s }, { x0 + side * 4.0f * s, y0 + 3.0f * s } },
                                 false, 4.0f * s);
     };
 
@@ -100,9 +94,7 @@ void ChannelLinkButton_LAF::renderStateImages (juce::ToggleButton& button)
     links.lineTo (x0 + 8.0f * s, y0);
 
     drawBoxesWithIcon (imageBounds, [&] (juce::Graphics& g)
-    {
-        g.strokePath (links, { 2.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
-    });
+                       { g.strokePath (links, { 2.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded }); });
 }
 
 //==============================================================================
@@ -121,9 +113,7 @@ void BYPASS_Button_LAF::renderStateImages (juce::ToggleButton& button)
     symbol.lineTo (centre, centre - 1.4f * r);
 
     drawBoxesWithIcon ({ 8.0f * s, 8.0f * s, 56.0f * s, 56.0f * s }, [&] (juce::Graphics& g)
-    {
-        g.strokePath (symbol, juce::PathStrokeType (3.0f * s));
-    });
+                       { g.strokePath (symbol, juce::PathStrokeType (3.0f * s)); });
 }
 
 //==============================================================================
@@ -136,8 +126,7 @@ void AuditionButton_LAF::renderStateImages (juce::ToggleButton& button)
     const auto x0 = imageBounds.getWidth() / 2.0f - 4.0f * s;
     const auto y0 = imageBounds.getHeight() / 2.0f;
 
-    const auto speaker = roundedPolyline ({ { x0 - 6.0f * s, y0 - 4.0f * s }, { x0, y0 - 4.0f * s }, { x0 + 6.0f * s, y0 - 10.0f * s },
-                                            { x0 + 6.0f * s, y0 + 10.0f * s }, { x0, y0 + 4.0f * s }, { x0 - 6.0f * s, y0 + 4.0f * s } },
+    const auto speaker = roundedPolyline ({ { x0 - 6.0f * s, y0 - 4.0f * s }, { x0, y0 - 4.0f * s }, { x0 + 6.0f * s, y0 - 10.0f * s }, { x0 + 6.0f * s, y0 + 10.0f * s }, { x0, y0 + 4.0f * s }, { x0 - 6.0f * s, y0 + 4.0f * s } },
                                           true, 2.0f * s);
 
     juce::Path waves;
@@ -145,10 +134,9 @@ void AuditionButton_LAF::renderStateImages (juce::ToggleButton& button)
         waves.addCentredArc (x0, y0, radius, radius, 0.0f, 3.0f * pi / 8.0f, 5.0f * pi / 8.0f, true);
 
     drawBoxesWithIcon (imageBounds, [&] (juce::Graphics& g)
-    {
+                       {
         g.fillPath (speaker);
-        g.strokePath (waves, juce::PathStrokeType (2.0f * s));
-    });
+        g.strokePath (waves, juce::PathStrokeType (2.0f * s)); });
 }
 
 //==============================================================================
@@ -169,8 +157,7 @@ void ShowGraphButton_LAF::drawToggleButton (juce::Graphics& g, juce::ToggleButto
 
     if (needsRedraw.exchange (false))
     {
-        iconPath = roundedPolyline ({ { 2.0f * s, 2.0f * s }, { w - 2.0f * s, 5.0f * s },
-                                      { w - 2.0f * s, h - 5.0f * s }, { 2.0f * s, h - 2.0f * s } },
+        iconPath = roundedPolyline ({ { 2.0f * s, 2.0f * s }, { w - 2.0f * s, 5.0f * s }, { w - 2.0f * s, h - 5.0f * s }, { 2.0f * s, h - 2.0f * s } },
                                     true, 2.0f * s);
     }
 

@@ -258,8 +258,10 @@ void MySlider::attachToParameter (juce::AudioProcessorValueTreeState* state, con
     }
 
     parameterHolder = std::move (holder);
-    onGestureBegin = [this] { openGesture(); };
-    onGestureEnd = [this] { closeGesture(); };
+    onGestureBegin = [this]
+    { openGesture(); };
+    onGestureEnd = [this]
+    { closeGesture(); };
 }
 
 void MySlider::attachToStateProperty (juce::AudioProcessorValueTreeState* state, const juce::String& propertyId,
@@ -280,8 +282,10 @@ void MySlider::attachToStateProperty (juce::AudioProcessorValueTreeState* state,
 
     if (withUndo)
     {
-        onGestureBegin = [this] { openGesture(); };
-        onGestureEnd = [this] { closeGesture(); };
+        onGestureBegin = [this]
+        { openGesture(); };
+        onGestureEnd = [this]
+        { closeGesture(); };
     }
 }
 

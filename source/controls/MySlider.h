@@ -142,11 +142,11 @@ public:
     /** Tells the binding pass to give fineWheelFactor the value of fineDragFactor. */
     bool wheelFactorFollows = true;
 
-    bool fineMode = false;   // shift was held when the drag was last anchored
-    bool altMode = false;    // alt was held when the drag was last anchored
-    bool resetDone = false;  // the press was a ctrl-click reset; drags wait for the release
-    bool dragMoved = false;  // the press has produced a drag event
-    bool pressed = false;    // the mouse button is down on the control
+    bool fineMode = false; // shift was held when the drag was last anchored
+    bool altMode = false; // alt was held when the drag was last anchored
+    bool resetDone = false; // the press was a ctrl-click reset; drags wait for the release
+    bool dragMoved = false; // the press has produced a drag event
+    bool pressed = false; // the mouse button is down on the control
 
     /** GUI scale at the last setBoundsScaled, and the one the fonts were last set for (-1: never). */
     float scale = 1.0f;

@@ -42,19 +42,17 @@ void PathShadow::drawOuter (juce::Graphics& g, const juce::Path& path) const
 {
     const auto m = shadowMargin (*this);
     const auto bounds = path.getBounds().getSmallestIntegerContainer();
-    const auto area = bounds.translated (offsetX, offsetY).expanded (m)
-                          .getIntersection (g.getClipBounds().expanded (m));
+    const auto area = bounds.translated (offsetX, offsetY).expanded (m).getIntersection (g.getClipBounds().expanded (m));
 
     if (! isWorthDrawing (area))
         return;
 
     auto mask = makeMask (area, *this, [&] (juce::Graphics& mg, const juce::AffineTransform& toMask)
-    {
+                          {
         mg.fillPath (path, toMask);
 
         if (spread > 0)
-            mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask);
-    });
+            mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask); });
 
     blurAndPaint (g, *this, mask, area.getPosition());
 }
@@ -63,14 +61,13 @@ void PathShadow::drawInner (juce::Graphics& g, const juce::Path& path) const
 {
     const auto m = shadowMargin (*this);
     const auto bounds = path.getBounds().getSmallestIntegerContainer();
-    const auto area = bounds.expanded (m).getUnion (bounds.translated (offsetX, offsetY).expanded (m))
-                          .getIntersection (g.getClipBounds().expanded (m));
+    const auto area = bounds.expanded (m).getUnion (bounds.translated (offsetX, offsetY).expanded (m)).getIntersection (g.getClipBounds().expanded (m));
 
     if (! isWorthDrawing (area))
         return;
 
     auto mask = makeMask (area, *this, [&] (juce::Graphics& mg, const juce::AffineTransform& toMask)
-    {
+                          {
         // Everything but the moved shape casts the shadow.
         auto outside = path;
         outside.applyTransform (toMask);
@@ -79,8 +76,7 @@ void PathShadow::drawInner (juce::Graphics& g, const juce::Path& path) const
         mg.fillPath (outside);
 
         if (spread > 1)
-            mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask);
-    });
+            mg.strokePath (path, juce::PathStrokeType (2.0f * (float) spread), toMask); });
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (path);

@@ -7,11 +7,11 @@
     the clip region grown by the same margin. Message thread only. */
 struct PathShadow
 {
-    juce::Colour colour;    // ARGB; the shadow's darkest part
-    int offsetX = 0;        // pixels the shadow is moved by
+    juce::Colour colour; // ARGB; the shadow's darkest part
+    int offsetX = 0; // pixels the shadow is moved by
     int offsetY = 0;
-    int radius = 0;         // blur radius in pixels; 0 paints the hard shape
-    int spread = 0;         // pixels by which the shape grows before it is blurred
+    int radius = 0; // blur radius in pixels; 0 paints the hard shape
+    int spread = 0; // pixels by which the shape grows before it is blurred
 
     /** Paints the shadow of path, moved by the offset, grown by spread (when above 0) and blurred. */
     void drawOuter (juce::Graphics& g, const juce::Path& path) const;

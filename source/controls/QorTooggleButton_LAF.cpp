@@ -32,7 +32,8 @@ bool QorTooggleButton_LAF::beginStateImages (const juce::ToggleButton& button)
     offImage = juce::Image (juce::Image::ARGB, width, height, true);
     imageBounds = { 0.0f, 0.0f, (float) width, (float) height };
 
-    const auto radius = [this] (bool rounded) { return rounded ? 4.0f * scale : 0.0f; };
+    const auto radius = [this] (bool rounded)
+    { return rounded ? 4.0f * scale : 0.0f; };
     corners.cornerTopLeft = radius (roundTopLeft);
     corners.cornerTopRight = radius (roundTopRight);
     corners.cornerBottomRight = radius (roundBottomRight);
@@ -56,12 +57,11 @@ void QorTooggleButton_LAF::drawBoxesWithIcon (juce::Rectangle<float> boxArea,
                                               const std::function<void (juce::Graphics&)>& drawIcon)
 {
     drawIntoStateImages ([&] (juce::Graphics& g)
-    {
+                         {
         drawRoundedCornersRect (g, boxArea, corners.cornerTopLeft, corners.cornerTopRight,
                                 corners.cornerBottomRight, corners.cornerBottomLeft, true);
         g.setColour (darkColour);
-        drawIcon (g);
-    });
+        drawIcon (g); });
 }
 
 void QorTooggleButton_LAF::renderStateImages (juce::ToggleButton& button)
@@ -73,10 +73,9 @@ void QorTooggleButton_LAF::renderStateImages (juce::ToggleButton& button)
     const auto text = button.getButtonText();
 
     drawBoxesWithIcon (imageBounds, [&] (juce::Graphics& g)
-    {
+                       {
         g.setFont (font);
-        g.drawText (text, imageBounds, juce::Justification::centred, true);
-    });
+        g.drawText (text, imageBounds, juce::Justification::centred, true); });
 }
 
 void QorTooggleButton_LAF::drawCachedImage (juce::Graphics& g, juce::ToggleButton& button, bool showOn, bool isDown)

@@ -73,7 +73,8 @@ void drawRoundedCornersRect (juce::Graphics& g, juce::Rectangle<float> r,
 void RoundedCornersPath::rebuildPath()
 {
     const auto inset = filled != 0 ? 0.0f : corners.thickness / 2.0f;
-    const auto corner = [inset] (float radius) { return juce::jmax (0.0f, radius - inset); };
+    const auto corner = [inset] (float radius)
+    { return juce::jmax (0.0f, radius - inset); };
 
     path = makeRoundedCornersOutline (area.reduced (inset), corner (corners.cornerTopLeft), corner (corners.cornerTopRight),
                                       corner (corners.cornerBottomRight), corner (corners.cornerBottomLeft));

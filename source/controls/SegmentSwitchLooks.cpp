@@ -73,9 +73,7 @@ void SwitchFilterType_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, i
     const auto middleSelected = isActive && ! leftSelected && ! rightSelected;
     const auto w = (float) slider.getWidth();
 
-    drawSegments (g, slider, { { leftSelected ? onLeft : offLeft, 0.0f, 1 },
-                               { middleSelected ? onMiddle : offMiddle, w / 3.0f, 3 },
-                               { rightSelected ? onRight : offRight, w * 2.0f / 3.0f, 2 } });
+    drawSegments (g, slider, { { leftSelected ? onLeft : offLeft, 0.0f, 1 }, { middleSelected ? onMiddle : offMiddle, w / 3.0f, 3 }, { rightSelected ? onRight : offRight, w * 2.0f / 3.0f, 2 } });
 }
 
 void SwitchFilterType_LAF::renderImages()
@@ -99,8 +97,7 @@ void SwitchFilterType_LAF::renderImages()
     const auto F = 2.0f * ph;
     const auto corner = 6.0f * s;
     const auto highPass = makeIcon ({ { 0.25f * G, F - F / 6.0f }, { G / 2.5f, F / 2.5f }, { 0.75f * G, F / 2.5f } }, corner);
-    const auto bandPass = makeIcon ({ { 0.25f * G, F - F / 6.0f }, { G / 2.25f, F / 2.5f },
-                                      { G - G / 2.25f, F / 2.5f }, { 0.75f * G, F - F / 6.0f } }, corner);
+    const auto bandPass = makeIcon ({ { 0.25f * G, F - F / 6.0f }, { G / 2.25f, F / 2.5f }, { G - G / 2.25f, F / 2.5f }, { 0.75f * G, F - F / 6.0f } }, corner);
     const auto lowPass = makeIcon ({ { 0.25f * G, F / 2.5f }, { G - G / 2.5f, F / 2.5f }, { 0.75f * G, F - F / 6.0f } }, corner);
     const juce::PathStrokeType stroke (2.4f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
@@ -128,8 +125,7 @@ void SwitchFollower_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int
 
     const auto atStart = juce::roundToInt (slider.getValue()) == juce::roundToInt (slider.getMinimum());
 
-    drawSegments (g, slider, { { atStart ? onLeft : offLeft, 0.0f, 1 },
-                               { atStart ? offRight : onRight, (float) slider.getWidth() * 0.5f, 2 } });
+    drawSegments (g, slider, { { atStart ? onLeft : offLeft, 0.0f, 1 }, { atStart ? offRight : onRight, (float) slider.getWidth() * 0.5f, 2 } });
 }
 
 void SwitchFollower_LAF::renderImages()

@@ -137,7 +137,7 @@ void SwitchHold_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, fl
     {
         // A padlock: the body below the centre, the open shackle over it.
         renderHalfWidthKnob (slider, knobImage, maskImage, trackImage, [this] (juce::Graphics& gi)
-        {
+                             {
             const auto s = renderScale;
             const auto pw = partWidth;
             const auto ph = partHeight;
@@ -150,8 +150,7 @@ void SwitchHold_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, fl
             shackle.lineTo (pw + 4.0f * s, ph - 6.0f * s);
             shackle.lineTo (pw + 4.0f * s, ph + 2.0f * s);
             gi.strokePath (shackle.createPathWithRoundedCorners (4.0f * s),
-                           juce::PathStrokeType (2.4f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        });
+                           juce::PathStrokeType (2.4f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)); });
     }
 
     drawBarredSlide (g, slider, sliderPos, knobImage, maskImage, trackImage,
@@ -244,10 +243,10 @@ void SwitchZoom_LAF::renderImages (const juce::Slider& slider)
     layOutShape (trackShape, { 0.0f, 0.0f, trackWidth, h }, 0.0f, 2.0f * s, 2.0f * s, 0.0f);
 
     trackImage = trackWidth > 0.0f
-                   ? renderShape ((int) (2.0f * w), (int) (2.0f * h),
-                                  makeShape ({ 0.0f, 0.0f, 2.0f * trackWidth, 2.0f * h }, 0.0f, 4.0f * s, 4.0f * s, 0.0f),
-                                  trackColour, false)
-                   : juce::Image();
+                     ? renderShape ((int) (2.0f * w), (int) (2.0f * h),
+                                    makeShape ({ 0.0f, 0.0f, 2.0f * trackWidth, 2.0f * h }, 0.0f, 4.0f * s, 4.0f * s, 0.0f),
+                                    trackColour, false)
+                     : juce::Image();
 
     const auto imageWidth = (int) (2.0f * std::ceil (w * 0.5f - gap));
 
@@ -261,7 +260,7 @@ void SwitchZoom_LAF::renderImages (const juce::Slider& slider)
     knobImage = renderShape (imageWidth, (int) (2.0f * h),
                              makeShape ({ 0.0f, 0.0f, 2.0f * pw, 2.0f * h }, 0.0f, 4.0f * s, 4.0f * s, 0.0f),
                              lightColour, true, [this] (juce::Graphics& gi)
-    {
+                             {
         const auto s2 = renderScale;
 
         juce::Path magnifier;
@@ -271,8 +270,7 @@ void SwitchZoom_LAF::renderImages (const juce::Slider& slider)
 
         juce::Path outline;
         juce::PathStrokeType (2.4f * s2).createStrokedPath (outline, magnifier);
-        gi.fillPath (outline);
-    });
+        gi.fillPath (outline); });
 }
 
 void SwitchZoom_LAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float sliderPos, float, float,

@@ -5,7 +5,10 @@
 QorSliderParameterAttachment::QorSliderParameterAttachment (juce::RangedAudioParameter& parameter, juce::Slider& s,
                                                             juce::UndoManager* undoManager)
     : slider (s),
-      attachment (parameter, [this] (float f) { setValue (f); }, undoManager)
+      attachment (
+          parameter, [this] (float f)
+          { setValue (f); },
+          undoManager)
 {
     slider.valueFromTextFunction = [&parameter] (const juce::String& text)
     {
@@ -30,9 +33,12 @@ QorSliderParameterAttachment::QorSliderParameterAttachment (juce::RangedAudioPar
 
     juce::NormalisableRange<double> sliderRange {
         (double) parameterRange.start, (double) parameterRange.end,
-        [withEnds] (double start, double end, double proportion) { return (double) withEnds (start, end).convertFrom0to1 ((float) proportion); },
-        [withEnds] (double start, double end, double v) { return (double) withEnds (start, end).convertTo0to1 ((float) v); },
-        [withEnds] (double start, double end, double v) { return (double) withEnds (start, end).snapToLegalValue ((float) v); }
+        [withEnds] (double start, double end, double proportion)
+        { return (double) withEnds (start, end).convertFrom0to1 ((float) proportion); },
+        [withEnds] (double start, double end, double v)
+        { return (double) withEnds (start, end).convertTo0to1 ((float) v); },
+        [withEnds] (double start, double end, double v)
+        { return (double) withEnds (start, end).snapToLegalValue ((float) v); }
     };
     sliderRange.interval = parameterRange.interval;
     sliderRange.skew = parameterRange.skew;

@@ -89,7 +89,8 @@ private:
     std::function<float (float)> sliderToValue;
 
     /** Last, so a value still on its way from another thread is dropped first. */
-    MessageThreadHop<float> toMessageThread { [this] (float stored) { showStoredValue (stored); } };
+    MessageThreadHop<float> toMessageThread { [this] (float stored)
+                                              { showStoredValue (stored); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NA_QorSliderParameterAttachment)
 };

@@ -190,7 +190,7 @@ void RatioSlider::mouseDown (const juce::MouseEvent& e)
         return;
 
     pressKnob (*this, e, [this, &e]
-    {
+               {
         if (look == nullptr || ! look->getClickBand().contains (e.position, 1.0f))
             return;
 
@@ -205,8 +205,7 @@ void RatioSlider::mouseDown (const juce::MouseEvent& e)
         {
             const auto p = juce::jlimit (0.0f, 1.0f, (a + span / 2.0f) / span);
             setValue ((float) proportionOfLengthToValue (p), juce::sendNotificationAsync);
-        }
-    });
+        } });
 }
 
 void RatioSlider::mouseDrag (const juce::MouseEvent& e)
@@ -246,7 +245,11 @@ void RatioSlider::setLabelsAlpha (const float& alpha)
 
 float RatioSlider::infinityLabelWidthFactor (float s)
 {
-    struct Step { float below; float width; };
+    struct Step
+    {
+        float below;
+        float width;
+    };
     constexpr Step steps[] { { 0.57f, 28.0f }, { 0.64f, 25.0f }, { 0.76f, 22.0f }, { 0.8f, 21.0f }, { 0.885f, 20.0f } };
 
     for (const auto& step : steps)

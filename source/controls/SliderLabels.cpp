@@ -58,9 +58,9 @@ void SliderTextBoxEditor::performPopupMenuAction (int menuItemId)
             selectAll();
             cutToClipboard();
             break;
-        case juce::StandardApplicationCommandIDs::copy:      copyToClipboard(); break;
-        case juce::StandardApplicationCommandIDs::paste:     pasteFromClipboard(); break;
-        case juce::StandardApplicationCommandIDs::del:       cut(); break;
+        case juce::StandardApplicationCommandIDs::copy: copyToClipboard(); break;
+        case juce::StandardApplicationCommandIDs::paste: pasteFromClipboard(); break;
+        case juce::StandardApplicationCommandIDs::del: cut(); break;
         case juce::StandardApplicationCommandIDs::selectAll: selectAll(); break;
         default: break;
     }

@@ -36,7 +36,8 @@ namespace
 
         const auto last = n - 1;
         const auto size = 2 * r + 1;
-        const auto at = [&line, last] (juce::int64 i) { return (juce::uint32) line[(size_t) juce::jmin (i, (juce::int64) last)]; };
+        const auto at = [&line, last] (juce::int64 i)
+        { return (juce::uint32) line[(size_t) juce::jmin (i, (juce::int64) last)]; };
 
         // The stack holds the pixels from x - r to x + r; entries left of the line are its first pixel.
         juce::uint32 sum = 0, sumIn = 0, sumOut = 0;

@@ -36,7 +36,8 @@ SwitchFilterType::SwitchFilterType (FILTER_Button* companionButton)
     : SwitchSlider (new SwitchFilterType_LAF()),
       companion (companionButton)
 {
-    onValueChange = [this] { moveCompanion (getValue()); };
+    onValueChange = [this]
+    { moveCompanion (getValue()); };
 }
 
 // The companion may already be gone: nothing here may reach it.

@@ -98,7 +98,6 @@ protected:
     /** Sets the segment or knob size and its halves, and partShape's integer size (truncated, never below 0). */
     void setPartSize (float width, float height);
 
-
     /** Draws image at half size with its left edge at x (editor pixels), at opacity.
         An invalid image or an empty clip draws nothing. */
     static void drawHalfSize (juce::Graphics&, const juce::Image& image, float x, float opacity);

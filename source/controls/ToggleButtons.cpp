@@ -183,10 +183,10 @@ void Pretend_Button::mouseDoubleClick (const juce::MouseEvent& e)
 FILTER_Button::FILTER_Button (SwitchSlider* filterTypeSwitch) : Pretend_Button (filterTypeSwitch) {}
 
 void FILTER_Button::mouseEnter (const juce::MouseEvent& e) { juce::Button::mouseEnter (e); }
-void FILTER_Button::mouseExit (const juce::MouseEvent& e)  { juce::Button::mouseExit (e); }
-void FILTER_Button::mouseDown (const juce::MouseEvent& e)  { MyToggle_Button::mouseDown (e); }
-void FILTER_Button::mouseDrag (const juce::MouseEvent& e)  { juce::Button::mouseDrag (e); }
-void FILTER_Button::mouseUp (const juce::MouseEvent& e)    { MyToggle_Button::mouseUp (e); }
+void FILTER_Button::mouseExit (const juce::MouseEvent& e) { juce::Button::mouseExit (e); }
+void FILTER_Button::mouseDown (const juce::MouseEvent& e) { MyToggle_Button::mouseDown (e); }
+void FILTER_Button::mouseDrag (const juce::MouseEvent& e) { juce::Button::mouseDrag (e); }
+void FILTER_Button::mouseUp (const juce::MouseEvent& e) { MyToggle_Button::mouseUp (e); }
 
 void FILTER_Button::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
@@ -195,7 +195,8 @@ void FILTER_Button::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
 void FILTER_Button::installClickHandler()
 {
-    onClick = [this] { showToggleState(); };
+    onClick = [this]
+    { showToggleState(); };
     onClick();
 }
 
@@ -250,7 +251,8 @@ void LOOKAHEAD_Button::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 
 void LOOKAHEAD_Button::installClickHandler()
 {
-    onClick = [this] { showToggleState(); };
+    onClick = [this]
+    { showToggleState(); };
     onClick();
 }
 

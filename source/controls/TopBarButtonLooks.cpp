@@ -51,9 +51,7 @@ void UndoButton_LAF::renderArrow (juce::ToggleButton& button, const juce::Affine
     head.applyTransform (transform);
 
     drawIntoStateImages ([&] (juce::Graphics& g)
-    {
-        drawArrow (g, body, head, scale);
-    });
+                         { drawArrow (g, body, head, scale); });
 }
 
 void UndoButton_LAF::renderStateImages (juce::ToggleButton& button)
@@ -117,9 +115,7 @@ void CopyButton_LAF::renderStateImages (juce::ToggleButton& button)
     const auto font = futuraMediumFont().withHeight (imageBounds.getHeight() / 1.25f);
 
     drawIntoStateImages ([&] (juce::Graphics& g)
-    {
-        drawFittedWord (g, "Copy", font, imageBounds.toNearestInt(), juce::Justification::centred);
-    });
+                         { drawFittedWord (g, "Copy", font, imageBounds.toNearestInt(), juce::Justification::centred); });
 }
 
 //==============================================================================
@@ -160,9 +156,7 @@ void SettingsButton_LAF::renderStateImages (juce::ToggleButton& button)
     wheel.setUsingNonZeroWinding (false);
 
     drawIntoStateImages ([&] (juce::Graphics& g)
-    {
-        g.fillPath (wheel);
-    });
+                         { g.fillPath (wheel); });
 }
 
 //==============================================================================
@@ -174,7 +168,5 @@ void HelpButton_LAF::renderStateImages (juce::ToggleButton& button)
     const auto font = futuraBoldFont().withHeight (imageBounds.getHeight() / 1.5f);
 
     drawIntoStateImages ([&] (juce::Graphics& g)
-    {
-        drawFittedWord (g, "?", font, imageBounds.toNearestInt(), juce::Justification::centred);
-    });
+                         { drawFittedWord (g, "?", font, imageBounds.toNearestInt(), juce::Justification::centred); });
 }

@@ -172,7 +172,7 @@ bool parseValueExpression (juce::String& text, juce::String unit)
 
         case '*': result = *left * multiplier * *right; break;
         case '+': result = (*left + *right) * multiplier; break;
-        default:  result = (*left - *right) * multiplier; break;
+        default: result = (*left - *right) * multiplier; break;
     }
 
     if (! std::isfinite (result))

@@ -62,16 +62,12 @@ void Volume_Ruler::paint (juce::Graphics& g)
 void Volume_Ruler::renderImage()
 {
     const auto u = unit;
-    const auto shortRight = mark ({ { rightEdge, 0.0f }, { markBase + 10.0f * u, -u }, { markBase + 4.0f * u, -u },
-                                    { markBase + 4.0f * u, u }, { markBase + 10.0f * u, u } });
+    const auto shortRight = mark ({ { rightEdge, 0.0f }, { markBase + 10.0f * u, -u }, { markBase + 4.0f * u, -u }, { markBase + 4.0f * u, u }, { markBase + 10.0f * u, u } });
     const auto shortLeft = mark ({ { 0.0f, 0.0f }, { 2.0f * u, -u }, { 8.0f * u, -u }, { 8.0f * u, u }, { 2.0f * u, u } });
-    const auto mediumRight = mark ({ { rightEdge, 0.0f }, { markBase + 8.0f * u, -u }, { markBase, -u },
-                                     { markBase, u }, { markBase + 8.0f * u, u } });
+    const auto mediumRight = mark ({ { rightEdge, 0.0f }, { markBase + 8.0f * u, -u }, { markBase, -u }, { markBase, u }, { markBase + 8.0f * u, u } });
     const auto mediumLeft = mark ({ { 0.0f, 0.0f }, { 4.0f * u, -u }, { 12.0f * u, -u }, { 12.0f * u, u }, { 4.0f * u, u } });
-    const auto longRight = mark ({ { rightEdge, 0.0f }, { markBase + 8.0f * u, -2.0f * u }, { markBase - 4.0f * u, -2.0f * u },
-                                   { markBase - 4.0f * u, 2.0f * u }, { markBase + 8.0f * u, 2.0f * u } });
-    const auto longLeft = mark ({ { 0.0f, 0.0f }, { 4.0f * u, -2.0f * u }, { 16.0f * u, -2.0f * u },
-                                  { 16.0f * u, 2.0f * u }, { 4.0f * u, 2.0f * u } });
+    const auto longRight = mark ({ { rightEdge, 0.0f }, { markBase + 8.0f * u, -2.0f * u }, { markBase - 4.0f * u, -2.0f * u }, { markBase - 4.0f * u, 2.0f * u }, { markBase + 8.0f * u, 2.0f * u } });
+    const auto longLeft = mark ({ { 0.0f, 0.0f }, { 4.0f * u, -2.0f * u }, { 16.0f * u, -2.0f * u }, { 16.0f * u, 2.0f * u }, { 4.0f * u, 2.0f * u } });
 
     image = { juce::Image::ARGB, 2 * getWidth(), 2 * getHeight(), true, juce::NativeImageType() };
     juce::Graphics g (image);
@@ -98,9 +94,7 @@ void Volume_Ruler::renderImage()
     drawNumber ("0", 3.0f);
 
     g.setFont (futuraMediumFont().withHeight (22.0f * u));
-    const std::pair<const char*, float> numbers[] { { "24", 0.0f }, { "20", 0.5f }, { "16", 1.0f }, { "12", 1.5f },
-                                                    { "8", 2.0f }, { "4", 2.5f }, { "-4", 3.5f }, { "-8", 4.0f },
-                                                    { "-12", 4.5f }, { "-16", 5.0f }, { "-20", 5.5f }, { "-24", 6.0f } };
+    const std::pair<const char*, float> numbers[] { { "24", 0.0f }, { "20", 0.5f }, { "16", 1.0f }, { "12", 1.5f }, { "8", 2.0f }, { "4", 2.5f }, { "-4", 3.5f }, { "-8", 4.0f }, { "-12", 4.5f }, { "-16", 5.0f }, { "-20", 5.5f }, { "-24", 6.0f } };
     for (const auto& [text, k] : numbers)
         drawNumber (text, k);
 }

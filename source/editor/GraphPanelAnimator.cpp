@@ -50,10 +50,9 @@ void GraphPanelAnimator::setGraphShown (bool shouldShow, bool animate)
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::MessageManager::callAsync ([self = juce::WeakReference<GraphPanelAnimator> (this), shouldShow, animate]
-        {
+                                         {
             if (auto* animator = self.get())
-                animator->setGraphShown (shouldShow, animate);
-        });
+                animator->setGraphShown (shouldShow, animate); });
         return;
     }
 
@@ -327,7 +326,8 @@ void GraphPanelAnimator::attachVerticalBlank()
 
     // One that is still waiting to go is taken over.
     if (verticalBlank == nullptr)
-        verticalBlank = std::make_unique<juce::VBlankAttachment> (&editor.getEditorComponent(), [this] { advanceFrame(); });
+        verticalBlank = std::make_unique<juce::VBlankAttachment> (&editor.getEditorComponent(), [this]
+                                                                  { advanceFrame(); });
 }
 
 void GraphPanelAnimator::detachVerticalBlank()
@@ -337,8 +337,7 @@ void GraphPanelAnimator::detachVerticalBlank()
     // This runs inside the attachment's own callback, so the attachment goes once that returned;
     // a transition started in between keeps it.
     juce::MessageManager::callAsync ([self = juce::WeakReference<GraphPanelAnimator> (this)]
-    {
+                                     {
         if (auto* animator = self.get(); animator != nullptr && ! animator->running)
-            animator->verticalBlank.reset();
-    });
+            animator->verticalBlank.reset(); });
 }

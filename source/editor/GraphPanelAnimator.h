@@ -51,11 +51,11 @@ public:
     bool hasVerticalBlank() const noexcept { return verticalBlank != nullptr; }
 
     //==============================================================================
-    static constexpr int openGrowthEnd = 21;   // opening grows on frames 1 to 20
-    static constexpr int closeFadeEnd = 7;     // closing fades on frames 1 to 6, hides on 7
+    static constexpr int openGrowthEnd = 21; // opening grows on frames 1 to 20
+    static constexpr int closeFadeEnd = 7; // closing fades on frames 1 to 6, hides on 7
     static constexpr int pause = 3;
     static constexpr int endFrame = 31;
-    static constexpr int openIdleFrames = 10;  // the blank on which an opening's frame 1 comes
+    static constexpr int openIdleFrames = 10; // the blank on which an opening's frame 1 comes
     static constexpr float widthBase = 1.332f, widthDivisor = 4.0f;
     static constexpr float totalWidthChange = 310.0f;
     static constexpr float widthCap = 1236.358f;

@@ -96,7 +96,8 @@ juce::Rectangle<int> QorCorner::dragTarget (juce::Rectangle<int> press, juce::Po
 
     // A hair above the rounding error: without it a width that the horizontal movement asked
     // for exactly (1046 from 1046 / 946 of the height) would come back one pixel short.
-    const auto side = [] (double v) { return v < 1.0 ? 0 : (int) (v + 1.0e-9); };
+    const auto side = [] (double v)
+    { return v < 1.0 ? 0 : (int) (v + 1.0e-9); };
     return { press.getX(), press.getY(), side (height * base / (double) designHeight), side (height) };
 }
 

@@ -30,9 +30,9 @@ void QorSettingsPanel::CloseButton::resized()
 
 void QorSettingsPanel::CloseButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    g.setColour (down ? lightColour.withAlpha ((juce::uint8) 0xbf)
-                      : highlighted ? lightColour
-                                    : lightColour.withAlpha ((juce::uint8) 0x80));
+    g.setColour (down          ? lightColour.withAlpha ((juce::uint8) 0xbf)
+                 : highlighted ? lightColour
+                               : lightColour.withAlpha ((juce::uint8) 0x80));
     g.strokePath (cross, juce::PathStrokeType (2.0f * thicknessUnit));
 }
 
@@ -43,7 +43,7 @@ QorSettingsPanel::QorSettingsPanel (juce::Button* settings)
       settingsButton (settings)
 {
     for (auto* child : std::initializer_list<juce::Component*> { &speedSwitch, &speedSwitch.descLabel,
-                                                                  &speedSwitch.minLabel, &speedSwitch.maxLabel })
+                                                                 &speedSwitch.minLabel, &speedSwitch.maxLabel })
         addAndMakeVisible (child);
 
     addAndMakeVisible (closeButton);
@@ -62,7 +62,8 @@ QorSettingsPanel::QorSettingsPanel (juce::Button* settings)
                                 (juce::Label*) &speedSwitch.maxLabel })
         label->setBorderSize ({});
 
-    closeButton.onClick = [this] { close(); };
+    closeButton.onClick = [this]
+    { close(); };
 }
 
 QorSettingsPanel::~QorSettingsPanel()

@@ -79,9 +79,9 @@ void VORLUND_LOGO::paint (juce::Graphics& g)
     if (dirty.exchange (false))
         renderImages();
 
-    const juce::Image* image = placementMode == 0 ? &squareImage
-                             : placementMode == 1 ? &wideImage
-                                                  : nullptr;
+    const juce::Image* image = placementMode == 0   ? &squareImage
+                               : placementMode == 1 ? &wideImage
+                                                    : nullptr;
 
     if (image == nullptr || ! image->isValid() || g.getClipBounds().isEmpty())
         return;

@@ -109,8 +109,7 @@ void GainMonitors::initLabels()
     inputReadout.setText ("-INF", juce::dontSendNotification);
     outputReadout.setText ("-INF", juce::dontSendNotification);
 
-    for (const auto& [caption, text] : { std::pair { &inputCaption, "IN" }, { &outputCaption, "OUT" },
-                                          { &gainReductionCaption, "GR" } })
+    for (const auto& [caption, text] : { std::pair { &inputCaption, "IN" }, { &outputCaption, "OUT" }, { &gainReductionCaption, "GR" } })
     {
         caption->setText (text, juce::dontSendNotification);
         caption->setColour (juce::Label::textColourId, captionColour);
@@ -187,7 +186,8 @@ void GainMonitors::visibilityChanged()
     feed.resetMeterReaders();
 
     if (vblank.isEmpty())
-        vblank = juce::VBlankAttachment (this, [this] { handleVBlank (GuiSeams::millisecondCounterHiRes()); });
+        vblank = juce::VBlankAttachment (this, [this]
+                                         { handleVBlank (GuiSeams::millisecondCounterHiRes()); });
 }
 
 void GainMonitors::handleVBlank (double nowMs)
@@ -244,13 +244,16 @@ void GainMonitors::consumePendingFrames (const double& frames)
         const auto frame = feed.takeMeterFrame (c, due);
 
         inputModels[c].update (frame.input, shownFrames);
-        refresh (inputModels[c], [this] { inputReadout.showLevel(); });
+        refresh (inputModels[c], [this]
+                 { inputReadout.showLevel(); });
 
         outputModels[c].update (frame.output, shownFrames);
-        refresh (outputModels[c], [this] { outputReadout.showLevel(); });
+        refresh (outputModels[c], [this]
+                 { outputReadout.showLevel(); });
 
         gainReductionModels[c].update (frame.gain, shownFrames);
-        refresh (gainReductionModels[c], [this] { gainReductionReadout.showGainReduction(); });
+        refresh (gainReductionModels[c], [this]
+                 { gainReductionReadout.showGainReduction(); });
     }
 
     repaint();

@@ -42,9 +42,7 @@ public:
         const float z = zoom->load();
 
         GraphScale::forEachGridLevel (z, step->load(), [&] (float dB)
-        {
-            visit (dB, GraphScale::boxFraction (dB, z) * side);
-        });
+                                      { visit (dB, GraphScale::boxFraction (dB, z) * side); });
     }
 
 private:
@@ -66,10 +64,9 @@ public:
     void forEachLine (Visit&& visit) const
     {
         forEachLevel ([&] (float, float d)
-        {
+                      {
             if (d > 0.0f && d < side)
-                visit (d);
-        });
+                visit (d); });
     }
 
     /** 0.5 at construction, 0.15 s after layout. */

@@ -105,8 +105,8 @@ void GraphHandles::updateHandle (int which)
             thresholdHandle.updateVisibility();
             ratioLines.updateFromCurve();
             break;
-        case 1:  kneeHandle.updateValueLabel(); break;
-        case 2:  ratioLines.updateFromCurve(); break;
+        case 1: kneeHandle.updateValueLabel(); break;
+        case 2: ratioLines.updateFromCurve(); break;
         default: return;
     }
 

@@ -45,7 +45,11 @@ LevelLabel::~LevelLabel()
 void LevelLabel::showLevel()
 {
     const float v = heldValue.load();
-    setText (readoutText (v, [v] (float limit) { return std::abs (v) < limit; }, "INF"), juce::dontSendNotification);
+    setText (readoutText (
+                 v, [v] (float limit)
+                 { return std::abs (v) < limit; },
+                 "INF"),
+             juce::dontSendNotification);
 
     if (v > 0.0f && ! clipped.load())
     {
@@ -57,7 +61,11 @@ void LevelLabel::showLevel()
 void LevelLabel::showGainReduction()
 {
     const float v = heldValue.load();
-    setText (readoutText (v, [v] (float limit) { return v > -limit; }, "-inf"), juce::dontSendNotification);
+    setText (readoutText (
+                 v, [v] (float limit)
+                 { return v > -limit; },
+                 "-inf"),
+             juce::dontSendNotification);
 }
 
 void LevelLabel::mouseDown (const juce::MouseEvent&)

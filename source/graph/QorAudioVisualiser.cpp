@@ -101,7 +101,8 @@ void QorAudioVisualiser::visibilityChanged()
     clearPicture();
     feed.resetHistoryReader();
     framePacer.restart (GuiSeams::millisecondCounterHiRes());
-    vblank = juce::VBlankAttachment (this, [this] { handleVBlank (GuiSeams::millisecondCounterHiRes()); });
+    vblank = juce::VBlankAttachment (this, [this]
+                                     { handleVBlank (GuiSeams::millisecondCounterHiRes()); });
 
     processor->levelHistoryEnabled.store (true, std::memory_order_release);
 }

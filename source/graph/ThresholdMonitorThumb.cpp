@@ -55,7 +55,7 @@ bool ThresholdMonitorThumb::hitTest (int x, int y)
     const auto& b = hitBand;
 
     return fx >= b.getX() && fx < b.getX() + std::max (0.0f, b.getWidth())
-        && fy >= b.getY() - 3.0f && fy < b.getY() - 3.0f + std::max (0.0f, b.getHeight() + 6.0f);
+           && fy >= b.getY() - 3.0f && fy < b.getY() - 3.0f + std::max (0.0f, b.getHeight() + 6.0f);
 }
 
 void ThresholdMonitorThumb::mouseDown (const juce::MouseEvent& event)

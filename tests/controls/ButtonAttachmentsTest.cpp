@@ -15,7 +15,8 @@ namespace
         ButtonFixture()
         {
             fixture.processor->undoManager.clearUndoHistory();
-            button.onClick = [this] { ++clicks; };
+            button.onClick = [this]
+            { ++clicks; };
         }
 
         juce::AudioProcessorValueTreeState& state() { return fixture.processor->valueTreeState; }
@@ -80,7 +81,8 @@ TEST (ButtonAttachmentsCrossThread, AParameterChangedOnAnotherThreadSwitchesTheB
     QorButtonAttachment holder (fixture.processor->valueTreeState, ParameterIDs::ON_OFF_ID, button);
     auto* onOff = fixture.processor->valueTreeState.getParameter (ParameterIDs::ON_OFF_ID);
 
-    std::thread host ([onOff] { onOff->setValueNotifyingHost (1.0f); });
+    std::thread host ([onOff]
+                      { onOff->setValueNotifyingHost (1.0f); });
     host.join();
 
     EXPECT_FALSE (button.getToggleState());
@@ -155,11 +157,13 @@ TEST (ButtonAttachmentsCrossThread, APropertyChangedOnAnotherThreadSwitchesTheBu
 
     juce::ToggleButton button;
     std::vector<bool> onMessageThread;
-    button.onClick = [&onMessageThread] { onMessageThread.push_back (juce::MessageManager::existsAndIsCurrentThread()); };
+    button.onClick = [&onMessageThread]
+    { onMessageThread.push_back (juce::MessageManager::existsAndIsCurrentThread()); };
     auto value = state.state.getPropertyAsValue (StateIDs::AHE_ON_OFF_ID, nullptr, true);
     NA_QorButtonAttachment holder (value, button, nullptr);
 
-    std::thread host ([&state] { state.state.setProperty (StateIDs::AHE_ON_OFF_ID, true, nullptr); });
+    std::thread host ([&state]
+                      { state.state.setProperty (StateIDs::AHE_ON_OFF_ID, true, nullptr); });
     host.join();
 
     EXPECT_FALSE (button.getToggleState());

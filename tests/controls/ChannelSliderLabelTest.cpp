@@ -14,7 +14,10 @@ namespace
         ChannelSliderLabel label;
     };
 
-    struct Corners { bool topLeft, topRight, bottomRight, bottomLeft; };
+    struct Corners
+    {
+        bool topLeft, topRight, bottomRight, bottomLeft;
+    };
 
     Corners cornersOf (const ChannelSliderLabel_LAF& look)
     {
@@ -57,7 +60,6 @@ TEST_F (LabelFixture, TheImagesAreTwiceTheLabelsSizeWithTheChosenCornersRounded)
 
     for (const auto* image : { &look.lightImage, &look.greyImage })
     {
-
         EXPECT_FALSE (isCornerFilled (*image, 0, 0));
         EXPECT_FALSE (isCornerFilled (*image, 0, 99));
         EXPECT_TRUE (isCornerFilled (*image, 31, 0));

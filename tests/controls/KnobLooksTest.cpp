@@ -30,10 +30,9 @@ namespace
     {
         const auto rotary = slider.getRotaryParameters();
         auto& methods = dynamic_cast<juce::Slider::LookAndFeelMethods&> (look);
-        return GuiTest::paintImage (slider.getWidth(), slider.getHeight(), 1.0f, [&] (juce::Graphics& g) {
-            methods.drawRotarySlider (g, 0, 0, slider.getWidth(), slider.getHeight(), pos,
-                                      rotary.startAngleRadians, rotary.endAngleRadians, slider);
-        });
+        return GuiTest::paintImage (slider.getWidth(), slider.getHeight(), 1.0f, [&] (juce::Graphics& g)
+                                    { methods.drawRotarySlider (g, 0, 0, slider.getWidth(), slider.getHeight(), pos,
+                                                                rotary.startAngleRadians, rotary.endAngleRadians, slider); });
     }
 
     // The pixel at angle a (clockwise from 12 o'clock) and distance d from (c, c).
@@ -126,9 +125,8 @@ TEST (KnobLooks, AScaleOfZeroOrASliderOfNoSizeRendersNothingAndKeepsTheRequest)
 
         l->setScale (1.0f);
         knob.slider.setSize (0, 0);
-        auto image = GuiTest::paintImage (10, 10, 1.0f, [&] (juce::Graphics& g) {
-            l->drawRotarySlider (g, 0, 0, 0, 0, 0.5f, 1.2f * pi, 2.8f * pi, knob.slider);
-        });
+        auto image = GuiTest::paintImage (10, 10, 1.0f, [&] (juce::Graphics& g)
+                                          { l->drawRotarySlider (g, 0, 0, 0, 0, 0.5f, 1.2f * pi, 2.8f * pi, knob.slider); });
         EXPECT_TRUE (l->redraw);
         EXPECT_TRUE (GuiTest::isTransparentAt (image, 5, 5));
 
@@ -141,7 +139,12 @@ TEST (KnobLooks, AScaleOfZeroOrASliderOfNoSizeRendersNothingAndKeepsTheRequest)
 
 TEST (KnobLooks, DiscOpacityFollowsTheEnabledStateAndTheDimming)
 {
-    struct Case { bool enabled; float alpha; int expectedAlpha; };
+    struct Case
+    {
+        bool enabled;
+        float alpha;
+        int expectedAlpha;
+    };
     const Case cases[] { { true, 1.0f, 255 }, { false, 1.0f, 128 }, { true, 0.5f, 128 }, { false, 0.5f, 64 } };
 
     RotarySlider_LAF look;
@@ -212,7 +215,8 @@ TEST (KnobLooks, RatioClickBandIsTheRingFromThreeOClockToTheEnd)
     const auto r = (70.0f - 16.0f) / 2.0f + 4.0f;
     const auto& band = look.getClickBand();
 
-    auto point = [] (float d, float a) { return juce::Point<float> (35.0f + d * std::sin (a), 35.0f - d * std::cos (a)); };
+    auto point = [] (float d, float a)
+    { return juce::Point<float> (35.0f + d * std::sin (a), 35.0f - d * std::cos (a)); };
     EXPECT_TRUE (band.contains (point (r, 2.6f * pi), 1.0f));
     EXPECT_TRUE (band.contains (point (r + 3.0f, 2.75f * pi), 1.0f));
     EXPECT_FALSE (band.contains (point (r, 2.4f * pi), 1.0f));

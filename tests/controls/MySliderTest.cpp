@@ -31,7 +31,11 @@ namespace
 //==============================================================================
 TEST_F (SliderFixture, APressWithin400MsOfThePreviousTestIsADoubleClick)
 {
-    struct Case { juce::int64 gap; bool isDouble; };
+    struct Case
+    {
+        juce::int64 gap;
+        bool isDouble;
+    };
     const Case cases[] { { 0, true }, { 399, true }, { 400, true }, { 401, false }, { 5000, false } };
 
     for (const auto& c : cases)
@@ -70,7 +74,7 @@ TEST_F (SliderFixture, APressOpensAGestureAndADoubleClickPressOpensNone)
     EXPECT_EQ (gestures.ends, 1);
 
     clock.set (t0 + 1'300);
-    slider.mouseDown (pressAt (slider, t0 + 1'300));   // 300 ms after the previous press
+    slider.mouseDown (pressAt (slider, t0 + 1'300)); // 300 ms after the previous press
     slider.mouseUp (pressAt (slider, t0 + 1'350));
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
@@ -116,7 +120,8 @@ TEST_F (SliderFixture, AValueFunctionGivingNoFiniteNumberLeavesTheValue)
                             -std::numeric_limits<double>::infinity() })
     {
         GestureCounter gestures (slider);
-        slider.valueFromTextFunction = [bad] (const juce::String&) { return bad; };
+        slider.valueFromTextFunction = [bad] (const juce::String&)
+        { return bad; };
         slider.textBox.setText ("whatever", juce::dontSendNotification);
         slider.labelTextChanged (&slider.textBox);
 
@@ -425,16 +430,20 @@ TEST (SliderDescLabel, AReleaseInsideTheTitleSwitchesItsButton)
     title.setSize (80, 20);
     juce::ToggleButton button;
     int clicks = 0;
-    button.onClick = [&clicks] { ++clicks; };
+    button.onClick = [&clicks]
+    { ++clicks; };
     title.toggleTarget = &button;
 
     title.mouseUp (GuiTest::makeMouseEvent (title, 10.0f, 10.0f));
     EXPECT_FALSE (button.getToggleState()) << "togglesOnClick is clear";
 
     title.togglesOnClick = true;
-    struct Case { float x, y; bool toggles; };
-    const Case cases[] { { 0.0f, 0.0f, true }, { 79.0f, 19.0f, true }, { 80.0f, 10.0f, false },
-                         { 10.0f, -1.0f, false }, { -5.0f, 10.0f, false } };
+    struct Case
+    {
+        float x, y;
+        bool toggles;
+    };
+    const Case cases[] { { 0.0f, 0.0f, true }, { 79.0f, 19.0f, true }, { 80.0f, 10.0f, false }, { 10.0f, -1.0f, false }, { -5.0f, 10.0f, false } };
 
     for (const auto& c : cases)
     {
@@ -475,8 +484,7 @@ namespace
 
     std::vector<MenuItem> expectedMenu (bool cut, bool copy, bool writable)
     {
-        return { { 4099, "Cut", cut, false }, { 4100, "Copy", copy, false }, { 4101, "Paste", writable, false },
-                 { 4098, "Delete", writable, false }, { 0, "", true, true }, { 4102, "Select All", true, false } };
+        return { { 4099, "Cut", cut, false }, { 4100, "Copy", copy, false }, { 4101, "Paste", writable, false }, { 4098, "Delete", writable, false }, { 0, "", true, true }, { 4102, "Select All", true, false } };
     }
 }
 

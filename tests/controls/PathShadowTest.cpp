@@ -14,13 +14,12 @@ namespace
     juce::Image drawShadow (const PathShadow& shadow, bool inner, juce::Rectangle<int> clip = { 0, 0, 70, 60 })
     {
         return GuiTest::paintImage (70, 60, 1.0f, [&] (juce::Graphics& g)
-        {
+                                    {
             g.reduceClipRegion (clip);
             if (inner)
                 shadow.drawInner (g, square());
             else
-                shadow.drawOuter (g, square());
-        });
+                shadow.drawOuter (g, square()); });
     }
 
     int countPainted (const juce::Image& image)
@@ -55,8 +54,8 @@ TEST (PathShadow, ABlurredDropShadowIsAHaloAroundAndUnderTheShape)
     EXPECT_GT (justOutside, 0);
     EXPECT_LT (justOutside, 128);
     EXPECT_GT (image.getPixelAt (20, 30).getAlpha(), justOutside);
-    EXPECT_TRUE (GuiTest::isTransparentAt (image, 14, 30));    // beyond the radius
-    EXPECT_EQ (image.getPixelAt (18, 30), image.getPixelAt (51, 30));   // symmetric
+    EXPECT_TRUE (GuiTest::isTransparentAt (image, 14, 30)); // beyond the radius
+    EXPECT_EQ (image.getPixelAt (18, 30), image.getPixelAt (51, 30)); // symmetric
 }
 
 TEST (PathShadow, RadiusOneBlursAsTwo)
@@ -127,11 +126,10 @@ TEST (PathShadow, AShadowCutToTwoPixelsOrLessOrToNothingPaintsNothing)
     EXPECT_EQ (countPainted (emptyClip), 0);
 
     const auto emptyPath = GuiTest::paintImage (70, 60, 1.0f, [] (juce::Graphics& g)
-    {
+                                                {
         const PathShadow shadow { black, 0, 0, 5, 2 };
         shadow.drawOuter (g, {});
-        shadow.drawInner (g, {});
-    });
+        shadow.drawInner (g, {}); });
     EXPECT_EQ (countPainted (emptyPath), 0);
 }
 

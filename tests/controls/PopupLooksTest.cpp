@@ -19,11 +19,11 @@ namespace
     juce::Image drawItem (RightClickTextEditorPopup_LAF& look, juce::Rectangle<int> area, const PopupItem& item,
                           juce::Colour background = darkColour)
     {
-        return GuiTest::paintImage (area.getRight(), area.getBottom(), 1.0f, [&] (juce::Graphics& g)
-        {
-            look.drawPopupMenuItem (g, area, item.separator, item.active, item.highlighted, false, false,
-                                    item.text, item.shortcut, nullptr, nullptr);
-        }, background);
+        return GuiTest::paintImage (
+            area.getRight(), area.getBottom(), 1.0f, [&] (juce::Graphics& g)
+            { look.drawPopupMenuItem (g, area, item.separator, item.active, item.highlighted, false, false,
+                                      item.text, item.shortcut, nullptr, nullptr); },
+            background);
     }
 
     const auto faintLight = darkColour.overlaidWith (juce::Colour (0x13ffffd2));
@@ -40,7 +40,7 @@ namespace
 
 TEST (PopupLooks, TooltipOpensAwayFromThePointerTowardsTheMiddle)
 {
-    const juce::Rectangle<int> parent (100, 50, 800, 600);   // centre (500, 350)
+    const juce::Rectangle<int> parent (100, 50, 800, 600); // centre (500, 350)
 
     for (float scale : { 1.0f, 2.0f })
     {
@@ -57,7 +57,12 @@ TEST (PopupLooks, TooltipOpensAwayFromThePointerTowardsTheMiddle)
         const auto right = juce::roundToInt (24.0f * scale), left = juce::roundToInt (12.0f * scale);
         const auto vertical = juce::roundToInt (6.0f * scale);
 
-        const struct { const char* where; juce::Point<int> pointer; juce::Point<int> topLeft; } cases[] {
+        const struct
+        {
+            const char* where;
+            juce::Point<int> pointer;
+            juce::Point<int> topLeft;
+        } cases[] {
             { "bottom right", { 800, 550 }, { 800 - left - w, 550 - vertical - h } },
             { "top left", { 200, 100 }, { 200 + right, 100 + vertical } },
             { "top right", { 800, 100 }, { 800 - left - w, 100 + vertical } },
@@ -110,14 +115,12 @@ TEST (PopupLooks, TooltipIsALightBoxWithABlackOutline)
     ToolTipWindow_LAF look (nullptr);
     const auto bounds = look.getTooltipBounds (shortTip, {}, { 0, 0, 1000, 1000 });
     const auto image = GuiTest::paintImage (bounds.getWidth(), bounds.getHeight(), 1.0f, [&] (juce::Graphics& g)
-    {
-        look.drawTooltip (g, shortTip, bounds.getWidth(), bounds.getHeight());
-    });
+                                            { look.drawTooltip (g, shortTip, bounds.getWidth(), bounds.getHeight()); });
 
     const auto middleY = bounds.getHeight() / 2;
     GuiTest::expectPixelNear (image, 0, middleY, juce::Colours::black, 8);
     GuiTest::expectPixelNear (image, 3, middleY, juce::Colour (0xf2ffffff), 2);
-    EXPECT_TRUE (GuiTest::isTransparentAt (image, 0, 0));   // rounded corner
+    EXPECT_TRUE (GuiTest::isTransparentAt (image, 0, 0)); // rounded corner
 
     // Dark text inside the margins.
     bool text = false;
@@ -129,7 +132,12 @@ TEST (PopupLooks, TooltipIsALightBoxWithABlackOutline)
 
 TEST (PopupLooks, PopupMenuSizesFollowTheScale)
 {
-    const struct { float scale; float font; int border, separatorWidth, itemHeight; } cases[] {
+    const struct
+    {
+        float scale;
+        float font;
+        int border, separatorWidth, itemHeight;
+    } cases[] {
         { 1.0f, 14.0f, 4, 40, 18 },
         { 0.5f, 7.0f, 2, 20, 9 },
         { 2.0f, 28.0f, 8, 80, 36 },
@@ -167,7 +175,8 @@ TEST (PopupLooks, PopupMenuBackgroundIsDarkWithAFaintOutline)
 {
     auto scale = 2.0f;
     RightClickTextEditorPopup_LAF look (&scale);
-    const auto image = GuiTest::paintImage (100, 60, 1.0f, [&] (juce::Graphics& g) { look.drawPopupMenuBackground (g, 100, 60); });
+    const auto image = GuiTest::paintImage (100, 60, 1.0f, [&] (juce::Graphics& g)
+                                            { look.drawPopupMenuBackground (g, 100, 60); });
 
     GuiTest::expectPixelNear (image, 50, 30, darkColour, 0);
     GuiTest::expectPixelNear (image, 0, 30, darkColour, 0);
@@ -191,7 +200,7 @@ TEST (PopupLooks, SeparatorsStayAtLeastOnePixelThick)
             rows += image.getPixelAt (50, y) != darkColour ? 1 : 0;
         EXPECT_EQ (rows, thickness);
 
-        GuiTest::expectPixelNear (image, 50, 4, faintLight, 1);   // round (4.5) = 4
+        GuiTest::expectPixelNear (image, 50, 4, faintLight, 1); // round (4.5) = 4
         EXPECT_EQ (image.getPixelAt (juce::roundToInt (7.0f * scale) - 1, 4), darkColour);
     }
 }
@@ -205,7 +214,7 @@ TEST (PopupLooks, HighlightsActiveItemsAndDrawsInactiveOnesAtHalfAlpha)
     PopupItem highlighted;
     highlighted.highlighted = true;
     GuiTest::expectPixelNear (drawItem (look, area, highlighted), 3, 3, faintLight, 1);
-    EXPECT_EQ (drawItem (look, area, highlighted).getPixelAt (1, 1), darkColour);   // inside the 2-pixel margin
+    EXPECT_EQ (drawItem (look, area, highlighted).getPixelAt (1, 1), darkColour); // inside the 2-pixel margin
 
     EXPECT_EQ (drawItem (look, area, {}).getPixelAt (3, 3), darkColour);
     EXPECT_GT (maxAlpha (drawItem (look, area, {}, juce::Colours::transparentBlack)), 200);
@@ -213,7 +222,7 @@ TEST (PopupLooks, HighlightsActiveItemsAndDrawsInactiveOnesAtHalfAlpha)
     PopupItem inactive;
     inactive.active = false;
     inactive.highlighted = true;
-    EXPECT_EQ (drawItem (look, area, inactive).getPixelAt (3, 3), darkColour);   // never highlighted
+    EXPECT_EQ (drawItem (look, area, inactive).getPixelAt (3, 3), darkColour); // never highlighted
     const auto dimmed = drawItem (look, area, inactive, juce::Colours::transparentBlack);
     EXPECT_GT (maxAlpha (dimmed), 60);
     EXPECT_LE (maxAlpha (dimmed), 0x80 + 1);
@@ -265,7 +274,8 @@ TEST (PopupLooks, OpensAMenuSizedByTheLookUnderDisplay)
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 100, 100, 1, 1 }));
 
         juce::Component* window = nullptr;
-        ASSERT_TRUE (GuiTest::pumpMessageLoopUntil ([&] { return (window = findOpenMenuWindow()) != nullptr; }));
+        ASSERT_TRUE (GuiTest::pumpMessageLoopUntil ([&]
+                                                    { return (window = findOpenMenuWindow()) != nullptr; }));
 
         int itemHeight = 0, separatorWidth = 0, separatorHeight = 0, widest = 0;
         look.getIdealPopupMenuItemSize ("Select All", false, 0, widest, itemHeight);
@@ -276,7 +286,8 @@ TEST (PopupLooks, OpensAMenuSizedByTheLookUnderDisplay)
         EXPECT_EQ (window->getHeight(), 2 * border + 3 * itemHeight + separatorHeight);
 
         juce::PopupMenu::dismissAllActiveMenus();
-        GuiTest::pumpMessageLoopUntil ([] { return findOpenMenuWindow() == nullptr; });
+        GuiTest::pumpMessageLoopUntil ([]
+                                       { return findOpenMenuWindow() == nullptr; });
     }
 }
 

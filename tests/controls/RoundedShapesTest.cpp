@@ -9,10 +9,9 @@ namespace
     juce::Image drawPath (const RoundedCornersPath& shape, bool withGradient = false, bool withRim = false)
     {
         return GuiTest::paintImage (60, 50, 1.0f, [&] (juce::Graphics& g)
-        {
+                                    {
             g.setColour (shapeColour);
-            shape.draw (g, withGradient, withRim);
-        });
+            shape.draw (g, withGradient, withRim); });
     }
 
     RoundedCornersPath makeShape (bool filled, float thickness, float radius)
@@ -57,28 +56,26 @@ TEST (RoundedShapes, AnOutlineHasItsOuterEdgeOnTheArea)
 TEST (RoundedShapes, RoundsEachCornerByItsOwnRadius)
 {
     const auto image = GuiTest::paintImage (60, 50, 1.0f, [] (juce::Graphics& g)
-    {
+                                            {
         g.setColour (shapeColour);
-        drawRoundedCornersRect (g, { 10.0f, 10.0f, 40.0f, 30.0f }, 0.0f, 12.0f, 0.0f, 12.0f, false);
-    });
+        drawRoundedCornersRect (g, { 10.0f, 10.0f, 40.0f, 30.0f }, 0.0f, 12.0f, 0.0f, 12.0f, false); });
 
-    GuiTest::expectPixelNear (image, 10, 10, shapeColour, 0);    // top left sharp
-    EXPECT_TRUE (GuiTest::isTransparentAt (image, 49, 10));      // top right round
-    GuiTest::expectPixelNear (image, 49, 39, shapeColour, 0);    // bottom right sharp
-    EXPECT_TRUE (GuiTest::isTransparentAt (image, 10, 39));      // bottom left round
-    GuiTest::expectPixelNear (image, 44, 16, shapeColour, 0);    // inside the round corner
+    GuiTest::expectPixelNear (image, 10, 10, shapeColour, 0); // top left sharp
+    EXPECT_TRUE (GuiTest::isTransparentAt (image, 49, 10)); // top right round
+    GuiTest::expectPixelNear (image, 49, 39, shapeColour, 0); // bottom right sharp
+    EXPECT_TRUE (GuiTest::isTransparentAt (image, 10, 39)); // bottom left round
+    GuiTest::expectPixelNear (image, 44, 16, shapeColour, 0); // inside the round corner
 }
 
 TEST (RoundedShapes, RadiiBeyondHalfASideAndTinyShapesDrawWithoutFailing)
 {
     GuiTest::ScopedGuiScale scale (2.0f);
     const auto image = GuiTest::paintImage (60, 50, 1.0f, [] (juce::Graphics& g)
-    {
+                                            {
         g.setColour (shapeColour);
         drawRoundedCornersRect (g, { 10.0f, 10.0f, 40.0f, 30.0f }, 100.0f, 100.0f, 100.0f, 100.0f, true);
         drawRoundedCornersRect (g, { 1.0f, 1.0f, 3.0f, 3.0f }, 0.0f, 0.0f, 0.0f, 0.0f, true);   // no room for the rim
-        drawRoundedCornersRect (g, { 5.0f, 5.0f, 0.0f, 0.0f }, 2.0f, 2.0f, 2.0f, 2.0f, true);
-    });
+        drawRoundedCornersRect (g, { 5.0f, 5.0f, 0.0f, 0.0f }, 2.0f, 2.0f, 2.0f, 2.0f, true); });
 
     EXPECT_FALSE (GuiTest::isTransparentAt (image, 2, 2));
 }
@@ -119,15 +116,14 @@ TEST (RoundedShapes, DrawRoundedCornersRectAddsGlossAndRimWithOneFlag)
     const auto draw = [] (bool withGloss)
     {
         return GuiTest::paintImage (60, 50, 1.0f, [withGloss] (juce::Graphics& g)
-        {
+                                    {
             g.setColour (shapeColour);
-            drawRoundedCornersRect (g, { 10.0f, 10.0f, 40.0f, 30.0f }, 2.0f, 2.0f, 2.0f, 2.0f, withGloss);
-        });
+            drawRoundedCornersRect (g, { 10.0f, 10.0f, 40.0f, 30.0f }, 2.0f, 2.0f, 2.0f, 2.0f, withGloss); });
     };
 
     const auto plain = draw (false);
     const auto glossy = draw (true);
     GuiTest::expectPixelNear (plain, 30, 25, shapeColour, 0);
-    EXPECT_NE (glossy.getPixelAt (30, 25), plain.getPixelAt (30, 25));                          // gloss
-    EXPECT_LT (glossy.getPixelAt (10, 25).getBrightness(), glossy.getPixelAt (13, 25).getBrightness());   // rim
+    EXPECT_NE (glossy.getPixelAt (30, 25), plain.getPixelAt (30, 25)); // gloss
+    EXPECT_LT (glossy.getPixelAt (10, 25).getBrightness(), glossy.getPixelAt (13, 25).getBrightness()); // rim
 }

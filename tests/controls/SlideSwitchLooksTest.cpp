@@ -52,7 +52,12 @@ namespace
 //==============================================================================
 TEST (SlideSwitchLooks, TheKnobTravelsBetweenAQuarterOrATenthOfTheWidthFromEachEnd)
 {
-    struct Case { int width; bool zoom; juce::Rectangle<int> expected; };
+    struct Case
+    {
+        int width;
+        bool zoom;
+        juce::Rectangle<int> expected;
+    };
 
     for (const auto& c : { Case { 60, false, { 15, 0, 30, 16 } }, Case { 61, false, { 15, 0, 30, 16 } },
                            Case { 101, true, { 10, 0, 81, 16 } }, Case { 25, true, { 2, 0, 20, 16 } } })
@@ -156,11 +161,18 @@ TEST (SlideSwitchLooks, TheLookAheadSwitchDimsWhileOffAndAgainWhileThePluginIsOf
 {
     GuiTest::ScopedGuiScale guiScale (1.0f);
 
-    struct Case { bool active, pluginOn, pressed; float opacity; };
+    struct Case
+    {
+        bool active, pluginOn, pressed;
+        float opacity;
+    };
     const Case cases[] {
-        { true, true, false, 1.0f },     { true, true, true, 0.85f },
-        { false, true, false, 0.5f },    { true, false, true, 0.425f },
-        { false, false, false, 0.25f },  { false, false, true, 0.2125f },
+        { true, true, false, 1.0f },
+        { true, true, true, 0.85f },
+        { false, true, false, 0.5f },
+        { true, false, true, 0.425f },
+        { false, false, false, 0.25f },
+        { false, false, true, 0.2125f },
     };
 
     // The knob at full opacity, and the glossy mask alone where the knob's centre goes.
@@ -201,7 +213,11 @@ TEST (SlideSwitchLooks, TheLookAheadSwitchDimsWhileOffAndAgainWhileThePluginIsOf
 
 TEST (SlideSwitchLooks, HoldMeterSpeedAndZoomOpacities)
 {
-    struct Case { bool pressed, pluginOn; SlidingSwitch_LAF::Opacities hold, zoom; };
+    struct Case
+    {
+        bool pressed, pluginOn;
+        SlidingSwitch_LAF::Opacities hold, zoom;
+    };
 
     for (const auto& c : { Case { false, true, { 1.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f } },
                            Case { true, true, { 1.0f, 0.85f, 0.85f }, { 1.0f, 1.0f, 0.85f } },

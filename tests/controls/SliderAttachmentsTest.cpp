@@ -223,7 +223,8 @@ TEST (SliderAttachmentsCrossThread, AParameterChangedOnAnotherThreadMovesTheSlid
     slider.attachToParameter (&state, ParameterIDs::INPUT_ID);
     auto* input = state.getParameter (ParameterIDs::INPUT_ID);
 
-    std::thread host ([input] { input->setValueNotifyingHost (input->convertTo0to1 (12.0f)); });
+    std::thread host ([input]
+                      { input->setValueNotifyingHost (input->convertTo0to1 (12.0f)); });
     host.join();
 
     EXPECT_DOUBLE_EQ (slider.getValue(), 0.0);
@@ -324,9 +325,12 @@ TEST_F (AttachmentFixture, AStatePropertyWithUndoIsOneTransactionPerGesture)
 TEST_F (AttachmentFixture, AStatePropertyGoesThroughTheMappingFunctions)
 {
     fixture.setProperty (StateIDs::fZoomID, -24.0);
-    slider.attachToStateProperty (&state(), StateIDs::fZoomID, { -100.0, 100.0, 0.01 }, 0.0, false,
-                                  [] (float stored) { return -stored; },
-                                  [] (float shown) { return -shown * 2.0f; });
+    slider.attachToStateProperty (
+        &state(), StateIDs::fZoomID, { -100.0, 100.0, 0.01 }, 0.0, false,
+        [] (float stored)
+        { return -stored; },
+        [] (float shown)
+        { return -shown * 2.0f; });
     EXPECT_DOUBLE_EQ (slider.getValue(), 24.0);
 
     slider.setValue (10.0, juce::sendNotificationSync);
@@ -440,14 +444,14 @@ TEST (SliderAttachmentsCrossThread, APropertyChangedOnAnotherThreadMovesTheSlide
     TestSlider slider;
     slider.attachToStateProperty (&state, StateIDs::AHE_ID, { 0.0, 100.0, 0.01 }, 50.0, false, {}, {});
     int valueChanges = 0;
-    slider.onValueChange = [&valueChanges] { ++valueChanges; };
+    slider.onValueChange = [&valueChanges]
+    { ++valueChanges; };
     const auto shownBefore = slider.textBox.getText();
 
     std::thread host ([&state]
-    {
+                      {
         for (const auto v : { 20.0, 30.0, 70.0 })
-            state.state.setProperty (StateIDs::AHE_ID, v, nullptr);
-    });
+            state.state.setProperty (StateIDs::AHE_ID, v, nullptr); });
     host.join();
 
     EXPECT_DOUBLE_EQ (slider.getValue(), 10.0);
@@ -467,7 +471,8 @@ TEST (SliderAttachmentsCrossThread, AnUpdateStillOnItsWayWhenTheBindingGoesIsDro
     TestSlider slider;
     slider.attachToStateProperty (&state, StateIDs::AHE_ID, { 0.0, 100.0, 0.01 }, 50.0, false, {}, {});
 
-    std::thread host ([&state] { state.state.setProperty (StateIDs::AHE_ID, 90.0, nullptr); });
+    std::thread host ([&state]
+                      { state.state.setProperty (StateIDs::AHE_ID, 90.0, nullptr); });
     host.join();
     slider.attachToStateProperty (&state, StateIDs::MONITOR_SPEED_ID, { 0.0, 100.0, 0.01 }, 50.0, false, {}, {});
     const auto bound = slider.getValue();

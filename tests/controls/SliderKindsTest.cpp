@@ -26,8 +26,10 @@ namespace
 
         void watchGestures (MySlider& s)
         {
-            s.onGestureBegin = [this] { ++begins; };
-            s.onGestureEnd = [this] { ++ends; };
+            s.onGestureBegin = [this]
+            { ++begins; };
+            s.onGestureEnd = [this]
+            { ++ends; };
         }
 
         void press (MySlider& s, float x, float y, juce::ModifierKeys mods = {})
@@ -89,9 +91,12 @@ TEST_F (SliderKinds, KnobsTakePressesOnlyInsideTheirCircle)
     RotarySlider rotary (&knobLook);
     RatioSlider ratio (&ratioLook);
     MasterSlider master;
-    struct Point { int x, y; bool hits; };
-    const Point points[] { { 35, 35, true }, { 35, 1, true }, { 69, 35, true }, { 35, 0, false },
-                           { 2, 2, false }, { 60, 60, false }, { 59, 59, true } };
+    struct Point
+    {
+        int x, y;
+        bool hits;
+    };
+    const Point points[] { { 35, 35, true }, { 35, 1, true }, { 69, 35, true }, { 35, 0, false }, { 2, 2, false }, { 60, 60, false }, { 59, 59, true } };
 
     for (auto* knob : std::initializer_list<MySlider*> { &rotary, &ratio, &master })
     {
@@ -288,9 +293,12 @@ TEST_F (SliderKinds, InfinityLabelSetsTheInfiniteRatioInOneGesture)
 
 TEST_F (SliderKinds, InfinityLabelSitsAtTheKnobsRightEdgeWithAWidthByScale)
 {
-    struct Case { float scale; int width; };
-    const Case cases[] { { 0.5f, 14 }, { 0.6f, 15 }, { 0.7f, 15 }, { 0.78f, 16 }, { 0.85f, 17 },
-                         { 0.885f, 16 }, { 1.0f, 19 }, { 2.0f, 38 } };
+    struct Case
+    {
+        float scale;
+        int width;
+    };
+    const Case cases[] { { 0.5f, 14 }, { 0.6f, 15 }, { 0.7f, 15 }, { 0.78f, 16 }, { 0.85f, 17 }, { 0.885f, 16 }, { 1.0f, 19 }, { 2.0f, 38 } };
 
     for (const auto& c : cases)
     {

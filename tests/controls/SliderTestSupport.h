@@ -51,8 +51,10 @@ namespace SliderTest
     {
         explicit GestureCounter (MySlider& slider)
         {
-            slider.onGestureBegin = [this] { ++begins; };
-            slider.onGestureEnd = [this] { ++ends; };
+            slider.onGestureBegin = [this]
+            { ++begins; };
+            slider.onGestureEnd = [this]
+            { ++ends; };
         }
 
         int begins = 0, ends = 0;

@@ -6,7 +6,7 @@
 
 namespace
 {
-    using Pixels = std::vector<std::vector<int>>;   // [y][x]
+    using Pixels = std::vector<std::vector<int>>; // [y][x]
 
     juce::Image makeImage (const Pixels& pixels)
     {
@@ -58,12 +58,18 @@ namespace
         };
 
         for (int y = 0; y < height; ++y)
-            blur ([&] (int x) { return pixels[(size_t) y][(size_t) x]; },
-                  [&] (int x, int v) { pixels[(size_t) y][(size_t) x] = v; }, width);
+            blur ([&] (int x)
+                  { return pixels[(size_t) y][(size_t) x]; },
+                  [&] (int x, int v)
+                  { pixels[(size_t) y][(size_t) x] = v; },
+                  width);
 
         for (int x = 0; x < width; ++x)
-            blur ([&] (int y) { return pixels[(size_t) y][(size_t) x]; },
-                  [&] (int y, int v) { pixels[(size_t) y][(size_t) x] = v; }, height);
+            blur ([&] (int y)
+                  { return pixels[(size_t) y][(size_t) x]; },
+                  [&] (int y, int v)
+                  { pixels[(size_t) y][(size_t) x] = v; },
+                  height);
 
         return pixels;
     }
@@ -89,9 +95,17 @@ namespace
 
 TEST (StackBlur, DividesByTheStackWeightWithTheKnownTables)
 {
-    const struct { unsigned int radius, mul, shift; } spots[] {
-        { 2, 456, 12 }, { 3, 512, 13 }, { 254, 259, 24 },
-        { 0, 456, 12 }, { 1, 456, 12 }, { 255, 259, 24 }, { 100000, 259, 24 },
+    const struct
+    {
+        unsigned int radius, mul, shift;
+    } spots[] {
+        { 2, 456, 12 },
+        { 3, 512, 13 },
+        { 254, 259, 24 },
+        { 0, 456, 12 },
+        { 1, 456, 12 },
+        { 255, 259, 24 },
+        { 100000, 259, 24 },
     };
 
     for (const auto& spot : spots)
@@ -134,7 +148,10 @@ TEST (StackBlur, SpreadsAnImpulseAsTheTriangleWeightsPrescribe)
 TEST (StackBlur, MatchesTheDefinitionForAnyImageAndRadius)
 {
     unsigned int seed = 1;
-    const struct { int width, height; } sizes[] { { 1, 1 }, { 1, 5 }, { 5, 1 }, { 2, 2 }, { 3, 3 }, { 13, 7 }, { 40, 33 } };
+    const struct
+    {
+        int width, height;
+    } sizes[] { { 1, 1 }, { 1, 5 }, { 5, 1 }, { 2, 2 }, { 3, 3 }, { 13, 7 }, { 40, 33 } };
 
     for (const auto& size : sizes)
     {

@@ -27,13 +27,41 @@ TEST (SwitchKinds, EachKindPassesItsGeometryToTheLookAndTakesItsBounds)
     };
 
     const Case cases[] {
-        { "follower", [] { return std::make_unique<SwitchFollower> (new SwitchFollower_LAF()); }, 101.0f, { 10, 20, 101, 16 }, 24.0f },
-        { "hold", [] { return std::make_unique<SwitchHold> (new PlainSwitchLook()); }, 101.0f, { 10, 20, 101, 16 }, 24.0f },
-        { "look-ahead", [] { return std::make_unique<SwitchLookAH> (new PlainSwitchLook()); }, 101.0f, { 10, 20, 101, 16 }, 24.0f },
-        { "meter speed", [] { return std::make_unique<SwitchMonitorSpeed> (new PlainSwitchLook()); }, 101.0f, { 10, 20, 101, 16 }, 24.0f },
-        { "zoom", [] { return std::make_unique<SwitchZoom> (new PlainSwitchLook()); }, w + 2.0f, { 10, 20, 101, 16 }, 24.0f },
-        { "filter type", [] { return std::make_unique<SwitchFilterType> (nullptr); }, w, { 10, 20, 99, 16 }, 24.0f },
-        { "channel", [] { return std::make_unique<SwitchChannelSlider> (nullptr); }, w, { 10, 20, 100, 16 }, 12.0f },
+        { "follower", []
+          { return std::make_unique<SwitchFollower> (new SwitchFollower_LAF()); },
+          101.0f,
+          { 10, 20, 101, 16 },
+          24.0f },
+        { "hold", []
+          { return std::make_unique<SwitchHold> (new PlainSwitchLook()); },
+          101.0f,
+          { 10, 20, 101, 16 },
+          24.0f },
+        { "look-ahead", []
+          { return std::make_unique<SwitchLookAH> (new PlainSwitchLook()); },
+          101.0f,
+          { 10, 20, 101, 16 },
+          24.0f },
+        { "meter speed", []
+          { return std::make_unique<SwitchMonitorSpeed> (new PlainSwitchLook()); },
+          101.0f,
+          { 10, 20, 101, 16 },
+          24.0f },
+        { "zoom", []
+          { return std::make_unique<SwitchZoom> (new PlainSwitchLook()); },
+          w + 2.0f,
+          { 10, 20, 101, 16 },
+          24.0f },
+        { "filter type", []
+          { return std::make_unique<SwitchFilterType> (nullptr); },
+          w,
+          { 10, 20, 99, 16 },
+          24.0f },
+        { "channel", []
+          { return std::make_unique<SwitchChannelSlider> (nullptr); },
+          w,
+          { 10, 20, 100, 16 },
+          12.0f },
     };
 
     for (const auto& c : cases)
@@ -95,8 +123,16 @@ namespace
     struct CompanionButton : FILTER_Button
     {
         CompanionButton() : FILTER_Button (nullptr) {}
-        void mouseDown (const juce::MouseEvent& e) override { ++presses; FILTER_Button::mouseDown (e); }
-        void mouseUp (const juce::MouseEvent& e) override { FILTER_Button::mouseUp (e); ++releases; }
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            ++presses;
+            FILTER_Button::mouseDown (e);
+        }
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            FILTER_Button::mouseUp (e);
+            ++releases;
+        }
 
         int presses = 0, releases = 0;
     };
@@ -283,9 +319,11 @@ namespace
 
 TEST_F (ChannelFixture, TheSideLabelsFadeOnTheSideTheBalanceLeansAwayFrom)
 {
-    struct Case { float balance, left, right; };
-    const Case cases[] { { -48.0f, 1.0f, 0.5f }, { 0.0f, 1.0f, 1.0f }, { 96.0f, 0.0f, 1.0f },
-                         { -96.0f, 1.0f, 0.0f }, { 24.0f, 0.75f, 1.0f } };
+    struct Case
+    {
+        float balance, left, right;
+    };
+    const Case cases[] { { -48.0f, 1.0f, 0.5f }, { 0.0f, 1.0f, 1.0f }, { 96.0f, 0.0f, 1.0f }, { -96.0f, 1.0f, 0.0f }, { 24.0f, 0.75f, 1.0f } };
 
     for (const auto& c : cases)
     {

@@ -147,9 +147,13 @@ TEST_F (SegmentLookFixture, WithThePluginOffEverySegmentIsDrawnAtHalfOpacity)
 
 TEST (SwitchLooks, APressedPartIsDrawnAt085AndEverythingAtHalfWhileThePluginIsOff)
 {
-    struct Case { bool pressed, pluginOn; float opacity; juce::uint8 markerAlpha; };
-    const Case cases[] { { false, true, 1.0f, 255 }, { true, true, 0.85f, 217 },
-                         { false, false, 0.5f, 128 }, { true, false, 0.425f, 108 } };
+    struct Case
+    {
+        bool pressed, pluginOn;
+        float opacity;
+        juce::uint8 markerAlpha;
+    };
+    const Case cases[] { { false, true, 1.0f, 255 }, { true, true, 0.85f, 217 }, { false, false, 0.5f, 128 }, { true, false, 0.425f, 108 } };
 
     for (const auto& c : cases)
     {
@@ -188,7 +192,11 @@ TEST (SegmentLooks, NoImageIsMadeForASegmentOfHalfAPixelOrLess)
 {
     GuiTest::ScopedGuiScale guiScale (1.0f);
 
-    struct Case { float width; bool hasImages; };
+    struct Case
+    {
+        float width;
+        bool hasImages;
+    };
     const Case cases[] { { 0.0f, false }, { 2.0f, false }, { 3.0f, false }, { 4.0f, true } };
 
     for (const auto& c : cases)
@@ -245,9 +253,12 @@ TEST_F (ChannelLookFixture, TheMarkerRunsFromOneEndOfTheTrackToTheOther)
 {
     EXPECT_EQ (look().getSliderLayout (channel).sliderBounds, juce::Rectangle<int> (2, 0, 56, 16));
 
-    struct Case { double balance; int markerX, trackX; };
-    const Case cases[] { { -96.0, 1, 10 }, { -96.0, 2, 5 }, { 0.0, 29, 2 }, { 0.0, 30, 33 },
-                         { 96.0, 57, 50 }, { 96.0, 58, 55 } };
+    struct Case
+    {
+        double balance;
+        int markerX, trackX;
+    };
+    const Case cases[] { { -96.0, 1, 10 }, { -96.0, 2, 5 }, { 0.0, 29, 2 }, { 0.0, 30, 33 }, { 96.0, 57, 50 }, { 96.0, 58, 55 } };
 
     for (const auto& c : cases)
     {

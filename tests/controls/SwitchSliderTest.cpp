@@ -234,9 +234,12 @@ TEST_F (HoldFixture, OneWidthOfDragCoversFourTenthsOfTheRangeAndStopsAtTheEnds)
     EXPECT_TRUE (hold.dragging);
     EXPECT_TRUE (hold.pressed);
 
-    struct Step { float x; double expected; };
-    const Step steps[] { { 110.0f, 80.0 }, { 60.0f, 40.0 }, { 310.0f, 200.0 }, { 210.0f, 160.0 },
-                         { -90.0f, 0.0 }, { -40.0f, 0.0 }, { 35.0f, 20.0 } };
+    struct Step
+    {
+        float x;
+        double expected;
+    };
+    const Step steps[] { { 110.0f, 80.0 }, { 60.0f, 40.0 }, { 310.0f, 200.0 }, { 210.0f, 160.0 }, { -90.0f, 0.0 }, { -40.0f, 0.0 }, { 35.0f, 20.0 } };
 
     for (const auto& s : steps)
     {
@@ -297,8 +300,10 @@ TEST_F (HoldFixture, ASecondPressWithin400MsStartsNoDragAndCallsNoGestureCallbac
     hold.setRange (0.0, 200.0, 0.01);
     hold.setValue (50.0, juce::dontSendNotification);
     int begins = 0, ends = 0;
-    hold.onGestureBegin = [&] { ++begins; };
-    hold.onGestureEnd = [&] { ++ends; };
+    hold.onGestureBegin = [&]
+    { ++begins; };
+    hold.onGestureEnd = [&]
+    { ++ends; };
 
     press (10.0f);
     release (10.0f);
@@ -322,7 +327,8 @@ TEST_F (HoldFixture, TheWheelMovesAtLeastOneHundredthAndIgnoresRepeatsAndHeldBut
     hold.setRange (0.0, 100.0, 0.001);
     hold.setValue (0.0, juce::dontSendNotification);
     int begins = 0;
-    hold.onGestureBegin = [&] { ++begins; };
+    hold.onGestureBegin = [&]
+    { ++begins; };
 
     hold.mouseWheelMove (pointerAt (hold, 50.0f, 8.0f, t0 + 1), wheel (0.0001f));
     EXPECT_NEAR (hold.getValue(), 0.01, 1.0e-6);
@@ -361,7 +367,8 @@ TEST_F (HoldFixture, LeavingWithoutAWheelGestureEndsNothing)
 {
     // The zoom and meter-speed switches save the settings at every gesture end.
     int ends = 0;
-    hold.onGestureEnd = [&] { ++ends; };
+    hold.onGestureEnd = [&]
+    { ++ends; };
 
     hold.mouseEnter (pointerAt (hold, 50.0f, 8.0f));
     hold.mouseExit (pointerAt (hold, 150.0f, 8.0f));

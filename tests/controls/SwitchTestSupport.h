@@ -73,8 +73,16 @@ namespace SwitchTest
         {
             explicit Probe (int& counter) : count (counter) {}
             void paint (juce::Graphics&) override {}
-            bool invalidateAll() override { ++count; return false; }
-            bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+            bool invalidateAll() override
+            {
+                ++count;
+                return false;
+            }
+            bool invalidate (const juce::Rectangle<int>&) override
+            {
+                ++count;
+                return false;
+            }
             void releaseResources() override {}
             int& count;
         };

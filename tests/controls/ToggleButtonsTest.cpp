@@ -327,17 +327,33 @@ TEST (PretendButtons, EachHandsTheMouseToItsCompanionByItsOwnRules)
     const std::vector<Case> cases {
         // The stand-in's own rules: drags in the press's column stay, a release there toggles.
         { "stand-in, released in the press column",
-          [] (SwitchSlider* s) { return std::make_unique<Pretend_Button> (s); }, false, 10.0f,
-          { "enter", "down", "drag", "up", "wheel", "exit" }, true },
+          [] (SwitchSlider* s)
+          { return std::make_unique<Pretend_Button> (s); },
+          false,
+          10.0f,
+          { "enter", "down", "drag", "up", "wheel", "exit" },
+          true },
         { "stand-in, released elsewhere, value box on",
-          [] (SwitchSlider* s) { return std::make_unique<Pretend_Button> (s); }, true, 30.0f,
-          { "enter", "down", "drag", "up", "double", "wheel", "exit" }, false },
+          [] (SwitchSlider* s)
+          { return std::make_unique<Pretend_Button> (s); },
+          true,
+          30.0f,
+          { "enter", "down", "drag", "up", "double", "wheel", "exit" },
+          false },
         { "look-ahead button: everything, never toggling",
-          [] (SwitchSlider* s) { return std::make_unique<LOOKAHEAD_Button> (s); }, false, 10.0f,
-          { "enter", "down", "drag", "drag", "up", "double", "wheel", "keys", "exit" }, false },
+          [] (SwitchSlider* s)
+          { return std::make_unique<LOOKAHEAD_Button> (s); },
+          false,
+          10.0f,
+          { "enter", "down", "drag", "drag", "up", "double", "wheel", "keys", "exit" },
+          false },
         { "filter button: nothing",
-          [] (SwitchSlider* s) { return std::make_unique<FILTER_Button> (s); }, true, 10.0f,
-          {}, false },
+          [] (SwitchSlider* s)
+          { return std::make_unique<FILTER_Button> (s); },
+          true,
+          10.0f,
+          {},
+          false },
     };
 
     for (const auto& c : cases)

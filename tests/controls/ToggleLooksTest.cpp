@@ -13,7 +13,8 @@ namespace
     template <typename Look>
     LookFactory factory()
     {
-        return [] { return std::make_unique<Look>(); };
+        return []
+        { return std::make_unique<Look>(); };
     }
 
     struct NamedLook
@@ -199,7 +200,7 @@ TEST (ToggleLooks, CornerFlagsRoundTheirCornerFromTheNextRenderingOn)
 {
     struct Corner
     {
-        bool QorTooggleButton_LAF::* flag;
+        bool QorTooggleButton_LAF::*flag;
         juce::Point<int> pixel; // in a 60 x 32 image
     };
     const Corner corners[] {
@@ -449,7 +450,8 @@ TEST (ToggleLooks, ShowGraphWedgeTurnsWithTheStateAndTakesTheHoverColour)
     LookedToggle toggle (std::make_unique<ShowGraphButton_LAF>(), 20, 30);
     toggle.look->active = false;
 
-    const auto paintAtButtonSize = [&] { return GuiTest::paintComponent (toggle.button, 1.0f); };
+    const auto paintAtButtonSize = [&]
+    { return GuiTest::paintComponent (toggle.button, 1.0f); };
 
     // Off: the wide end is at the left, so near the top only the left is covered.
     auto image = paintAtButtonSize();

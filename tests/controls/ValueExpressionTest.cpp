@@ -12,7 +12,7 @@ namespace
     {
         const char* unit;
         const char* typed;
-        const char* result;   // nullptr: refused
+        const char* result; // nullptr: refused
     };
 
     const char* const allUnits[] { "", "dB", "ms", "Hz", "%" };
@@ -86,7 +86,9 @@ TEST (ValueExpression, ReadsEveryTypedFormOfTheTable)
 
 TEST (ValueExpression, RefusesOtherCharactersAndWhiteSpaceOtherThanBlanks)
 {
-    for (const auto* typed : { "1\t2", "12a", "1#", "\xc2\xb5" "5", "nan", "inf", "-inf", "5 %" })
+    for (const auto* typed : { "1\t2", "12a", "1#", "\xc2\xb5"
+                                                    "5",
+                               "nan", "inf", "-inf", "5 %" })
         expectParse ({ "", typed, nullptr });
 }
 
@@ -111,8 +113,8 @@ TEST (ValueExpression, RefusesASecondDecimalPointInOneNumber)
 
 TEST (ValueExpression, RefusesNumbersAndResultsOutsideTheFloatRange)
 {
-    const juce::String huge ("1" + juce::String::repeatedString ("0", 40));   // 1e40 > FLT_MAX
-    const juce::String large ("3" + juce::String::repeatedString ("0", 38));  // 3e38 < FLT_MAX
+    const juce::String huge ("1" + juce::String::repeatedString ("0", 40)); // 1e40 > FLT_MAX
+    const juce::String large ("3" + juce::String::repeatedString ("0", 38)); // 3e38 < FLT_MAX
 
     for (const auto& typed : { huge, "0*" + huge, huge + "-" + huge, "-" + huge, huge + "/" + huge,
                                large + "*10", large + "+" + large, "-" + large + "-" + large,
@@ -137,7 +139,8 @@ TEST (ValueExpression, AnyTypedTextGivesAFiniteNumberOrARefusal)
     // Numbers of up to 45 digits, signs, points, commas, blanks and operators, mixed at random
     // (seeded), with and without units: what is accepted reads back as a finite number.
     std::mt19937 random (2027);
-    const auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+    const auto pick = [&random] (int low, int high)
+    { return std::uniform_int_distribution<int> (low, high) (random); };
     const auto number = [&]
     {
         juce::String text (pick (0, 3) == 0 ? "-" : "");
@@ -170,7 +173,7 @@ TEST (GuiScale, IsOneSharedRecordThatStartsAtOne)
 {
     auto& scale = getGuiScale();
     EXPECT_EQ (&scale, &getGuiScale());
-    EXPECT_EQ (scale.scale, 1.0f);   // every test that changes it puts it back
+    EXPECT_EQ (scale.scale, 1.0f); // every test that changes it puts it back
     EXPECT_EQ (scale.gap, 1.0f);
 }
 

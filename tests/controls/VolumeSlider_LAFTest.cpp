@@ -49,7 +49,11 @@ namespace
 
 TEST_F (FaderLook, ValueRangeIsInsetByHalfTheThumbAtEveryScale)
 {
-    struct Case { float scale; int thumb; };
+    struct Case
+    {
+        float scale;
+        int thumb;
+    };
     // 1.25 is the tie: round (12.5) is 12, so the thumb is 24, not 26.
     for (const auto c : { Case { 1.0f, 20 }, Case { 0.75f, 16 }, Case { 1.25f, 24 }, Case { 1.5f, 30 } })
     {

@@ -107,9 +107,14 @@ TEST (VolumeRuler, MarksAreLongestAtZeroAndShortBetweenTheNumbers)
     LaidOutRuler r;
     const auto image = r.paint();
     // The pixel row wholly inside row i's marks.
-    const auto rowY = [] (int i) { return (int) std::floor (20.0f + (float) i * 12.375f); };
+    const auto rowY = [] (int i)
+    { return (int) std::floor (20.0f + (float) i * 12.375f); };
 
-    struct Case { int row; int length; };
+    struct Case
+    {
+        int row;
+        int length;
+    };
     // Row 24 is 0 dB (long, 16 long), row 20 is 4 dB (medium, 12), row 2 is 22 dB (short, 8).
     for (const auto c : { Case { 24, 16 }, Case { 20, 12 }, Case { 2, 8 } })
     {

@@ -41,7 +41,7 @@ namespace EditorTest
             zoomReadout.setVisible (false);
 
             for (auto* c : std::initializer_list<juce::Component*> { &corner, &showGraphButton, &logo, &levelHistory,
-                                                                      &zoomSelector, &graph.view, &graph.handles })
+                                                                     &zoomSelector, &graph.view, &graph.handles })
                 c->setVisible (true);
         }
 

@@ -64,7 +64,7 @@ namespace
         auto& handles = rig.editor.graph.handles;
 
         for (auto* c : std::initializer_list<juce::Component*> { &rig.editor.zoomSelector, &rig.editor.levelHistory,
-                                                                  &rig.editor.graph.view })
+                                                                 &rig.editor.graph.view })
         {
             EXPECT_EQ (c->isVisible(), visible);
             EXPECT_NEAR (c->getAlpha(), alpha, 0.5f / 255.0f);
@@ -185,7 +185,8 @@ TEST (GraphPanelAnimator, OpeningWidensTheWindowWaitsGrowsShowsAndFadesInOverFor
 
         // The zoom floor moved while the panel was closed.
         int notifications = 0;
-        editor.zoomSwitch.onValueChange = [&notifications] { ++notifications; };
+        editor.zoomSwitch.onValueChange = [&notifications]
+        { ++notifications; };
         editor.graph.zoom = -48.0f;
         editor.graph.view.dirty = false;
 
@@ -343,7 +344,8 @@ TEST (GraphPanelAnimator, WithoutAnimationTakesTheStateAFinishedTransitionLeaves
 TEST (GraphPanelAnimator, ARequestFromAnotherThreadStartsOnTheMessageThread)
 {
     Rig rig;
-    std::thread host ([&rig] { rig.animator.setGraphShown (false, true); });
+    std::thread host ([&rig]
+                      { rig.animator.setGraphShown (false, true); });
     host.join();
 
     EXPECT_FALSE (rig.animator.isTransitionRunning());
@@ -359,7 +361,8 @@ TEST (GraphPanelAnimator, TheDisplaysVerticalBlankRunsAClosingToItsEndUnderDispl
     rig.editor.window.setVisible (true);
 
     rig.animator.setGraphShown (false, true);
-    EXPECT_TRUE (GuiTest::pumpMessageLoopUntil ([&rig] { return ! rig.animator.hasVerticalBlank(); }));
+    EXPECT_TRUE (GuiTest::pumpMessageLoopUntil ([&rig]
+                                                { return ! rig.animator.hasVerticalBlank(); }));
 
     EXPECT_FALSE (rig.animator.shown.load());
     EXPECT_EQ (rig.editor.window.getWidth(), 636);

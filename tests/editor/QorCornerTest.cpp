@@ -25,7 +25,8 @@ namespace
             editor.window.setBounds (window);
             editor.constrainer.setSizeLimits (318, 223, 1892, 892);
             editor.constrainer.setFixedAspectRatio (0.0);
-            corner.heightCap = [] { return noCap; };
+            corner.heightCap = []
+            { return noCap; };
         }
 
         juce::MouseEvent event (juce::Point<float> offset, juce::ModifierKeys mods)

@@ -14,8 +14,10 @@ namespace
         {
             settingsButton.setClickingTogglesState (true);
             settingsButton.setToggleState (true, juce::dontSendNotification);
-            settingsButton.onStateChange = [this] { ++settingsButtonNotices; };
-            settingsButton.onClick = [this] { ++settingsButtonNotices; };
+            settingsButton.onStateChange = [this]
+            { ++settingsButtonNotices; };
+            settingsButton.onClick = [this]
+            { ++settingsButtonNotices; };
 
             auto& speed = panel.speedSwitch;
             speed.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -120,7 +122,8 @@ TEST (QorSettingsPanel, CloseButtonIsACrossFourUnitsInWhoseLightFollowsItsState)
                                State { "down", false, true, 0xbf }, State { "down and highlighted", true, true, 0xbf } })
     {
         SCOPED_TRACE (state.name);
-        const auto image = GuiTest::paintImage (20, 20, 1.0f, [&] (juce::Graphics& g) { button.paintButton (g, state.highlighted, state.down); });
+        const auto image = GuiTest::paintImage (20, 20, 1.0f, [&] (juce::Graphics& g)
+                                                { button.paintButton (g, state.highlighted, state.down); });
         GuiTest::expectPixelNear (image, 10, 10, lightColour.withAlpha (state.alpha));
         EXPECT_TRUE (GuiTest::isTransparentAt (image, 10, 4));
     }
@@ -141,15 +144,20 @@ TEST (QorSettingsPanel, LeavingForAPointInsideThePanelKeepsItOpenAnyOtherClosesI
     {
         const char* name;
         juce::Component* (*source) (QorSettingsPanel&);
-        float x, y;   // in the panel's coordinates
+        float x, y; // in the panel's coordinates
         bool staysOpen;
     };
 
-    const auto self = [] (QorSettingsPanel& p) -> juce::Component* { return &p; };
-    const auto speedSwitch = [] (QorSettingsPanel& p) -> juce::Component* { return &p.speedSwitch; };
-    const auto slow = [] (QorSettingsPanel& p) -> juce::Component* { return &p.speedSwitch.minLabel; };
-    const auto fast = [] (QorSettingsPanel& p) -> juce::Component* { return &p.speedSwitch.maxLabel; };
-    const auto close = [] (QorSettingsPanel& p) -> juce::Component* { return &p.closeButton; };
+    const auto self = [] (QorSettingsPanel& p) -> juce::Component*
+    { return &p; };
+    const auto speedSwitch = [] (QorSettingsPanel& p) -> juce::Component*
+    { return &p.speedSwitch; };
+    const auto slow = [] (QorSettingsPanel& p) -> juce::Component*
+    { return &p.speedSwitch.minLabel; };
+    const auto fast = [] (QorSettingsPanel& p) -> juce::Component*
+    { return &p.speedSwitch.maxLabel; };
+    const auto close = [] (QorSettingsPanel& p) -> juce::Component*
+    { return &p.closeButton; };
 
     const Case cases[] {
         { "panel onto its switch", self, 50.0f, 30.0f, true },
@@ -182,7 +190,8 @@ TEST (QorSettingsPanel, ReleasingOnAnEndLabelMovesTheSwitchToThatEnd)
     PanelRig rig;
     auto& speed = rig.panel.speedSwitch;
     int notifications = 0;
-    speed.onValueChange = [&notifications] { ++notifications; };
+    speed.onValueChange = [&notifications]
+    { ++notifications; };
 
     rig.panel.mouseUp (rig.eventAt (speed.minLabel, 20.0f, 30.0f));
     EXPECT_EQ (speed.getValue(), 0.0);
@@ -212,7 +221,8 @@ TEST (QorSettingsPanel, IsAlwaysOnTopExactlyWhileVisible)
 TEST (QorSettingsPanel, PaintsARoundedDarkGradientWithAFaintRim)
 {
     PanelRig rig (2.0f);
-    const auto image = GuiTest::paintImage (300, 100, 1.0f, [&] (juce::Graphics& g) { rig.panel.paint (g); });
+    const auto image = GuiTest::paintImage (300, 100, 1.0f, [&] (juce::Graphics& g)
+                                            { rig.panel.paint (g); });
 
     GuiTest::expectPixelNear (image, 150, 50, juce::Colour (0xff313436));
     GuiTest::expectPixelNear (image, 37, 50, juce::Colour (0xff2b2b2a));

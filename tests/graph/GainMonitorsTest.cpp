@@ -197,8 +197,8 @@ TEST (GainMonitors, PaintsTracksBarsAndTheBackground)
     m.meters->handleVBlank (1020.0);
 
     const auto image = GuiTest::paintComponent (*m.meters);
-    GuiTest::expectPixelNear (image, 7, 30, accentColour);   // gain-reduction bar of channel 0
-    GuiTest::expectPixelNear (image, 32, 150, darkColour);   // between the columns
+    GuiTest::expectPixelNear (image, 7, 30, accentColour); // gain-reduction bar of channel 0
+    GuiTest::expectPixelNear (image, 32, 150, darkColour); // between the columns
     EXPECT_NE (image.getPixelAt (42, 150), image.getPixelAt (28, 150)) << "the input bar of channel 0";
     EXPECT_NE (image.getPixelAt (57, 150), image.getPixelAt (42, 150)) << "only the track of channel 1";
 }
@@ -310,7 +310,8 @@ TEST (GainMonitors, PrepareOnTheHostsThreadResetsTheMetersOnlyOnTheMessageThread
     m.pushFrame (0, 1.0f, 0.5f);
     m.pushFrame (0, 1.0f, 0.5f);
 
-    std::thread host ([&] { m.processor().prepareToPlay (48000.0, 256); });
+    std::thread host ([&]
+                      { m.processor().prepareToPlay (48000.0, 256); });
     host.join();
     EXPECT_EQ (m.feed().getMeterFifo (0).getPendingFrames(), 2);
 
@@ -319,7 +320,8 @@ TEST (GainMonitors, PrepareOnTheHostsThreadResetsTheMetersOnlyOnTheMessageThread
 
     // Meters closed before the posted call arrives are not reached.
     m.pushFrame (0, 1.0f, 0.5f);
-    std::thread again ([&] { m.processor().prepareToPlay (48000.0, 128); });
+    std::thread again ([&]
+                       { m.processor().prepareToPlay (48000.0, 128); });
     again.join();
     m.meters.reset();
     EXPECT_TRUE (GuiTest::pumpMessageLoop());

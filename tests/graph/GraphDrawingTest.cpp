@@ -152,7 +152,8 @@ namespace
         std::vector<float> lines() const
         {
             std::vector<float> d;
-            grid.forEachLine ([&] (float x) { d.push_back (x); });
+            grid.forEachLine ([&] (float x)
+                              { d.push_back (x); });
             return d;
         }
 
@@ -166,7 +167,8 @@ namespace
         std::vector<Number> numberBoxes() const
         {
             std::vector<Number> all;
-            numbers.forEachNumber ([&] (const juce::String& t, juce::Rectangle<float> b, bool top) { all.push_back ({ t, b, top }); });
+            numbers.forEachNumber ([&] (const juce::String& t, juce::Rectangle<float> b, bool top)
+                                   { all.push_back ({ t, b, top }); });
             return all;
         }
     };
@@ -227,8 +229,16 @@ TEST (GraphTextRuller, NumbersSitOnTheirGridLinesInTheTopRowAndTheRightColumn)
     const auto numbers = f.numberBoxes();
 
     const std::vector<std::pair<const char*, juce::Point<float>>> expected {
-        { "0", { 310, 0 } }, { "-6", { 235, 0 } }, { "-12", { 160, 0 } }, { "-18", { 85, 0 } }, { "-24", { 10, 0 } },
-        { "0", { 320, 10 } }, { "-6", { 320, 85 } }, { "-12", { 320, 160 } }, { "-18", { 320, 235 } }, { "-24", { 320, 310 } },
+        { "0", { 310, 0 } },
+        { "-6", { 235, 0 } },
+        { "-12", { 160, 0 } },
+        { "-18", { 85, 0 } },
+        { "-24", { 10, 0 } },
+        { "0", { 320, 10 } },
+        { "-6", { 320, 85 } },
+        { "-12", { 320, 160 } },
+        { "-18", { 320, 235 } },
+        { "-24", { 320, 310 } },
     };
     ASSERT_EQ (numbers.size(), expected.size());
 

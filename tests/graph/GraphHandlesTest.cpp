@@ -40,7 +40,8 @@ TEST (GraphHandles, OpenPanelLayoutScalesEveryChild)
         GraphRig rig (s);
         auto& h = rig.handles;
         h.setGraphBounds (10.0f, 20.0f, 320.0f * s, s);
-        const auto i = [] (float v) { return (int) v; };
+        const auto i = [] (float v)
+        { return (int) v; };
 
         EXPECT_EQ (h.getBounds(), juce::Rectangle<int> (10, 20, i (430 * s), i (390 * s)));
         EXPECT_EQ (h.hitArea, juce::Rectangle<int> (0, 0, i (390 * s), i (390 * s)));

@@ -43,8 +43,10 @@ namespace GraphTest
         {
             setRange (low, high, interval);
             setValue (value, juce::dontSendNotification);
-            onGestureBegin = [this] { ++begun; };
-            onGestureEnd = [this] { ++ended; };
+            onGestureBegin = [this]
+            { ++begun; };
+            onGestureEnd = [this]
+            { ++ended; };
         }
 
         void setBoundsScaled (const float& x, const float& y, const float& w, const float& h) override

@@ -15,8 +15,16 @@ TEST (GraphZoom, FloorIsClampedToItsRangeAndNaNGivesTheDefault)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<std::pair<float, float>> cases {
-        { -24.0f, -24.0f }, { -90.0f, -90.0f }, { -6.0f, -6.0f }, { -91.0f, -90.0f }, { -5.5f, -6.0f },
-        { 0.0f, -6.0f }, { 1000.0f, -6.0f }, { -1e30f, -90.0f }, { inf, -6.0f }, { -inf, -90.0f },
+        { -24.0f, -24.0f },
+        { -90.0f, -90.0f },
+        { -6.0f, -6.0f },
+        { -91.0f, -90.0f },
+        { -5.5f, -6.0f },
+        { 0.0f, -6.0f },
+        { 1000.0f, -6.0f },
+        { -1e30f, -90.0f },
+        { inf, -6.0f },
+        { -inf, -90.0f },
         { std::numeric_limits<float>::quiet_NaN(), -24.0f },
     };
 
@@ -95,8 +103,10 @@ TEST (GraphZoom, EveryFloorARestoredStateCarriesGivesABoundedCurveAndGrid)
         expectBoundedPath (rawView.path);
 
         int lines = 0, numbers = 0;
-        rawGrid.forEachLine ([&] (float) { ++lines; });
-        rawNumbers.forEachNumber ([&] (const juce::String&, juce::Rectangle<float>, bool) { ++numbers; });
+        rawGrid.forEachLine ([&] (float)
+                             { ++lines; });
+        rawNumbers.forEachNumber ([&] (const juce::String&, juce::Rectangle<float>, bool)
+                                  { ++numbers; });
         ASSERT_LE (lines, GraphScale::maxGridLevels);
         ASSERT_LE (numbers, 2 * GraphScale::maxGridLevels);
     }

@@ -24,7 +24,7 @@ TEST (MeterComponentsCrossThread, MetersAndHistoryComeAndGoWhileTheAudioThreadPr
     std::atomic<int> blocks { 0 };
 
     std::thread audio ([&]
-    {
+                       {
         auto buffer = fixture.makeBuffer (128);
         double phase = 0.0;
 
@@ -37,8 +37,7 @@ TEST (MeterComponentsCrossThread, MetersAndHistoryComeAndGoWhileTheAudioThreadPr
             phase += 0.0013 * buffer.getNumSamples();
             fixture.process (buffer);
             blocks.fetch_add (1);
-        }
-    });
+        } });
 
     GuiTest::ScopedHiResClock clock (1000.0);
     GuiTest::ScopedGuiScale scale (1.0f);

@@ -145,8 +145,7 @@ TEST (MeterModels, TheDecayFollowsTheFractionalFrameCountAndALouderFrameJumpsAtO
 
 TEST (MeterModels, DecayStepOfTheMeterSpeedControl)
 {
-    for (const auto& [speed, step] : { std::pair { 0.0f, 0.0030395f }, { 40.0f, 0.0112314f }, { 50.0f, 0.0175306f },
-                                       { 100.0f, 0.2058313f } })
+    for (const auto& [speed, step] : { std::pair { 0.0f, 0.0030395f }, { 40.0f, 0.0112314f }, { 50.0f, 0.0175306f }, { 100.0f, 0.2058313f } })
     {
         SCOPED_TRACE (speed);
         EXPECT_NEAR (MonitorGraph::decayStepForMeterSpeed (speed), step, 1e-7f);
@@ -188,8 +187,7 @@ TEST (MeterModels, TheReadoutShowsOnlyLevelsTheFramesHad)
     Models loud;
     loud.level.update (0.5f, 1.0f);
     loud.refresh();
-    loud.levelReadout.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                                   0.0f, &loud.levelReadout, &loud.levelReadout, {}, {}, {}, 1, false });
+    loud.levelReadout.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &loud.levelReadout, &loud.levelReadout, {}, {}, {}, 1, false });
 
     for (int k = 0; k < 400; ++k)
     {
@@ -270,9 +268,7 @@ TEST (MeterModels, InfiniteOrNaNValuesAndAZeroRangeGiveFiniteBars)
 //==============================================================================
 TEST (LevelLabel, LevelTextsInTheirBands)
 {
-    for (const auto& [value, text] : { std::pair { -6.0f, "-6.00" }, { 9.99f, "9.99" }, { -12.5f, "-12.5" },
-                                       { -95.0f, "-95.0" }, { -100.0f, "-100" }, { 123.456f, "123" }, { 122.5f, "122" },
-                                       { 123.5f, "124" }, { 179.4f, "179" }, { 180.0f, "INF" }, { 200.0f, "INF" } })
+    for (const auto& [value, text] : { std::pair { -6.0f, "-6.00" }, { 9.99f, "9.99" }, { -12.5f, "-12.5" }, { -95.0f, "-95.0" }, { -100.0f, "-100" }, { 123.456f, "123" }, { 122.5f, "122" }, { 123.5f, "124" }, { 179.4f, "179" }, { 180.0f, "INF" }, { 200.0f, "INF" } })
     {
         SCOPED_TRACE (value);
         LevelLabel label (-100.0f);
@@ -284,9 +280,7 @@ TEST (LevelLabel, LevelTextsInTheirBands)
 
 TEST (LevelLabel, GainReductionTextsInTheirBands)
 {
-    for (const auto& [value, text] : { std::pair { -6.0f, "-6.00" }, { -9.99f, "-9.99" }, { -12.5f, "-12.5" },
-                                       { -100.0f, "-100" }, { -150.5f, "-150" }, { -180.0f, "-inf" },
-                                       { -186.64f, "-inf" } })
+    for (const auto& [value, text] : { std::pair { -6.0f, "-6.00" }, { -9.99f, "-9.99" }, { -12.5f, "-12.5" }, { -100.0f, "-100" }, { -150.5f, "-150" }, { -180.0f, "-inf" }, { -186.64f, "-inf" } })
     {
         SCOPED_TRACE (value);
         LevelLabel label (0.0f);

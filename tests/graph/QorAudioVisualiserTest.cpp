@@ -73,7 +73,8 @@ TEST (QorAudioVisualiser, HistoryScaleAndTheConversionOfFrames)
     }
 
     const auto& h = *f.history;
-    const auto last = [] (const auto& history, int back) { return history[(size_t) (QorAudioVisualiser::historyLength - 1 - back)]; };
+    const auto last = [] (const auto& history, int back)
+    { return history[(size_t) (QorAudioVisualiser::historyLength - 1 - back)]; };
 
     EXPECT_NEAR (last (h.inputHistory, 4), 0.9331f, 1e-4f);
     EXPECT_EQ (last (h.inputHistory, 3), 0.0f) << "at or below the silence floor";

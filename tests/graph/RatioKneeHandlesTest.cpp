@@ -79,7 +79,10 @@ namespace
 //==============================================================================
 TEST (RatioHandleLines, AnglesAndRatiosMapBothWays)
 {
-    struct Case { float ratio, angle; };
+    struct Case
+    {
+        float ratio, angle;
+    };
     const Case cases[] {
         { 1.0f, pi / 4.0f },
         { 4.0f, 1.3258177f },
@@ -103,7 +106,13 @@ TEST (RatioHandleLines, AnglesAndRatiosMapBothWays)
 
 TEST (RatioHandleLines, ClampStopsAtOneToOneAndAtInfinityUnlessAltOrTheRatioIsNegative)
 {
-    struct Case { float angle; bool altHeld; float ratio; float expected; };
+    struct Case
+    {
+        float angle;
+        bool altHeld;
+        float ratio;
+        float expected;
+    };
     const float ext = pi / 2.0f + std::atan (9.99996185f);
     const Case cases[] {
         { 0.3f, false, 4.0f, pi / 4.0f },
@@ -112,7 +121,7 @@ TEST (RatioHandleLines, ClampStopsAtOneToOneAndAtInfinityUnlessAltOrTheRatioIsNe
         { 2.0f, false, 4.0f, pi / 2.0f },
         { 2.0f, true, 4.0f, 2.0f },
         { 3.5f, true, 4.0f, ext },
-        { 2.0f, false, -1.0f, 2.0f },   // once negative, the extended range stays without alt
+        { 2.0f, false, -1.0f, 2.0f }, // once negative, the extended range stays without alt
         { 3.5f, false, -1.0f, ext },
     };
 
@@ -233,7 +242,13 @@ TEST (RatioHandleLines, ShiftTurnsTenTimesSlowerAndChangingItNeverJumps)
 
 TEST (RatioHandleLines, WheelUpLowersTheRatioAndShiftOrReversalChangeTheStep)
 {
-    struct Case { float deltaY; bool reversed; juce::ModifierKeys mods; float turn; };
+    struct Case
+    {
+        float deltaY;
+        bool reversed;
+        juce::ModifierKeys mods;
+        float turn;
+    };
     const Case cases[] {
         { 0.1f, false, {}, -0.09f },
         { -0.1f, false, {}, 0.09f },
@@ -352,7 +367,8 @@ TEST (RatioHandleLines, HitRadiusIsTenPixelsFromTheRatioLineAtEveryScale)
         const auto along = h.thresholdPoint() + direction (a) * (60.0f * s);
         const auto normal = direction (a - pi / 2.0f);
 
-        const auto hits = [&h] (juce::Point<float> p) { return h.hitTest (juce::roundToInt (p.x), juce::roundToInt (p.y)); };
+        const auto hits = [&h] (juce::Point<float> p)
+        { return h.hitTest (juce::roundToInt (p.x), juce::roundToInt (p.y)); };
         EXPECT_TRUE (hits (along));
         EXPECT_TRUE (hits (along + normal * 9.0f));
         EXPECT_FALSE (hits (along + normal * 11.0f));
@@ -368,7 +384,8 @@ TEST (RatioHandleLines, PaintsBothLinesInTheAccentColourAtItsAlphaWithoutTheEdge
     RatioRig rig (2.0f);
     auto& h = rig.lines();
 
-    const auto alphaAt = [&h] (int x, int y) { return GuiTest::paintComponent (h).getPixelAt (x, y); };
+    const auto alphaAt = [&h] (int x, int y)
+    { return GuiTest::paintComponent (h).getPixelAt (x, y); };
 
     // A point of the lower line (the diagonal from the bottom-left corner) and of the ratio line.
     const auto lower = juce::Point<float> (100.0f, 500.0f).toInt();
@@ -395,7 +412,10 @@ TEST (RatioHandleLines, PaintsBothLinesInTheAccentColourAtItsAlphaWithoutTheEdge
 //==============================================================================
 TEST (KneeHandle, ChevronTurnsWithTheRatioLine)
 {
-    struct Case { float ratio, markerAngle; };
+    struct Case
+    {
+        float ratio, markerAngle;
+    };
     const Case cases[] {
         { 1.0f, -pi / 4.0f },
         { 10000.0f, -pi / 8.0f },
@@ -450,7 +470,8 @@ TEST (KneeHandle, HitRadiusIsTenPixelsFromTheArcAtEveryScale)
         const auto t = k.thresholdPoint();
         const auto d = direction (k.markerAngle());
         const auto onArc = t + d * (31.0f * s);
-        const auto hits = [&k] (juce::Point<float> p) { return k.hitTest (juce::roundToInt (p.x), juce::roundToInt (p.y)); };
+        const auto hits = [&k] (juce::Point<float> p)
+        { return k.hitTest (juce::roundToInt (p.x), juce::roundToInt (p.y)); };
 
         EXPECT_TRUE (hits (onArc));
         EXPECT_TRUE (hits (onArc + d * 9.0f));
@@ -465,7 +486,11 @@ TEST (KneeHandle, PointerEventsReachTheKneeControl)
     {
         KneeProbe() : TestSlider (0.0, 1.92, 0.001, 0.5) {}
 
-        void mouseDown (const juce::MouseEvent& e) override { calls.add ("down"); MySlider::mouseDown (e); }
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            calls.add ("down");
+            MySlider::mouseDown (e);
+        }
         void mouseDrag (const juce::MouseEvent& e) override
         {
             calls.add ("drag");
@@ -473,7 +498,11 @@ TEST (KneeHandle, PointerEventsReachTheKneeControl)
             events.push_back (e.position);
         }
         void mouseUp (const juce::MouseEvent&) override { calls.add ("up"); }
-        void mouseExit (const juce::MouseEvent& e) override { calls.add ("exit"); MySlider::mouseExit (e); }
+        void mouseExit (const juce::MouseEvent& e) override
+        {
+            calls.add ("exit");
+            MySlider::mouseExit (e);
+        }
         void modifierKeysChanged (const juce::ModifierKeys&) override { calls.add ("modifiers"); }
         void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w) override
         {

@@ -109,13 +109,16 @@ TEST (ThresholdHandle, DragFollowsTheDiagonalWithTheSmallerImpliedX)
     EXPECT_EQ (thresholdOf (rig), -12.0);
     EXPECT_FALSE (h.label.isVisible());
 
-    struct Case { float x, y, centre; };
+    struct Case
+    {
+        float x, y, centre;
+    };
     const Case cases[] {
-        { 205, 185, 205 },   // along the diagonal
-        { 215, 195, 195 },   // right only: the y coordinate implies the smaller x
-        { 195, 175, 195 },   // up only: the x coordinate is the smaller
+        { 205, 185, 205 }, // along the diagonal
+        { 215, 195, 195 }, // right only: the y coordinate implies the smaller x
+        { 195, 175, 195 }, // up only: the x coordinate is the smaller
         { 215, 175, 215 },
-        { 175, 205, 175 },   // down-left along the diagonal
+        { 175, 205, 175 }, // down-left along the diagonal
     };
 
     for (const auto& c : cases)
@@ -270,8 +273,8 @@ TEST (ThresholdHandle, HitRadiusIs15PixelsAtEveryScale)
     EXPECT_TRUE (h.hitTest (390, 390));
     EXPECT_TRUE (h.hitTest (404, 390));
     EXPECT_FALSE (h.hitTest (405, 390));
-    EXPECT_TRUE (h.hitTest (400, 400));    // 14.1 px
-    EXPECT_FALSE (h.hitTest (401, 401));   // 15.6 px, though inside the 30 px dot
+    EXPECT_TRUE (h.hitTest (400, 400)); // 14.1 px
+    EXPECT_FALSE (h.hitTest (401, 401)); // 15.6 px, though inside the 30 px dot
 }
 
 TEST (ThresholdHandle, ASecondPressWithin400MsStartsNoGestureAndNoDrag)

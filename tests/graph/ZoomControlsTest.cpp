@@ -74,18 +74,24 @@ namespace
 //==============================================================================
 TEST (ZoomLabel2, ClicksStepTheFloorByOneOrTenAndStopAtTheEnds)
 {
-    struct Case { double from; float y; bool withShift; double to; };
+    struct Case
+    {
+        double from;
+        float y;
+        bool withShift;
+        double to;
+    };
     const Case cases[] {
         { -48.0, 5.0f, false, -47.0 },
         { -48.0, 18.0f, false, -49.0 },
         { -48.0, 5.0f, true, -38.0 },
         { -48.0, 18.0f, true, -58.0 },
-        { -48.3, 5.0f, false, -47.0 },   // without shift the result is a whole dB
+        { -48.3, 5.0f, false, -47.0 }, // without shift the result is a whole dB
         { -48.3, 5.0f, true, -38.3 },
         { -6.0, 5.0f, false, -6.0 },
         { -90.0, 18.0f, false, -90.0 },
         { -85.0, 18.0f, true, -90.0 },
-        { -48.0, 12.0f, false, -49.0 },  // the middle row belongs to the lower half
+        { -48.0, 12.0f, false, -49.0 }, // the middle row belongs to the lower half
     };
 
     for (const auto& c : cases)
@@ -93,18 +99,24 @@ TEST (ZoomLabel2, ClicksStepTheFloorByOneOrTenAndStopAtTheEnds)
         SCOPED_TRACE (juce::String (c.from) + " at " + juce::String (c.y) + (c.withShift ? " shift" : ""));
         ReadoutRig rig (c.from);
         int clicks = 0;
-        rig.readout.onClick = [&clicks] { ++clicks; };
+        rig.readout.onClick = [&clicks]
+        { ++clicks; };
 
         rig.click (c.y, c.withShift ? shift : juce::ModifierKeys());
         EXPECT_NEAR (rig.value(), c.to, 1.0e-9);
-        EXPECT_EQ (rig.changes.count, c.to == c.from ? 0 : 1);   // synchronous
+        EXPECT_EQ (rig.changes.count, c.to == c.from ? 0 : 1); // synchronous
         EXPECT_EQ (clicks, 0);
     }
 }
 
 TEST (ZoomLabel2, DragUpRaisesTheFloorByAFifthOfADbPerPixelAndShowsIt)
 {
-    struct Case { juce::ModifierKeys mods; double to; const char* text; };
+    struct Case
+    {
+        juce::ModifierKeys mods;
+        double to;
+        const char* text;
+    };
     const Case cases[] {
         { button, -46.0, "46" },
         { button.withFlags (juce::ModifierKeys::shiftModifier), -47.8, "48" },
@@ -156,13 +168,18 @@ TEST (ZoomLabel2, APressWithoutMovementIsAClickAndLeavingEndsADrag)
 
 TEST (ZoomLabel2, WheelMovesLikeTheSlidersWheelWithAtLeastAHundredthOfADb)
 {
-    struct Case { float deltaY; bool withShift; bool reversed; };
+    struct Case
+    {
+        float deltaY;
+        bool withShift;
+        bool reversed;
+    };
     const Case cases[] {
         { 0.1f, false, false },
         { -0.1f, false, false },
         { 0.1f, false, true },
         { 0.1f, true, false },
-        { 0.0005f, false, false },   // a tiny turn still moves by 0.01 dB
+        { 0.0005f, false, false }, // a tiny turn still moves by 0.01 dB
     };
 
     for (const auto& c : cases)
@@ -246,7 +263,8 @@ TEST (ZoomLabel2, ShowsTheValueAndArrowsOnlyWhileHighlightedAndTheMagnifierOther
 
     const auto draw = [&] (bool highlighted)
     {
-        return GuiTest::paintImage (60, 48, 1.0f, [&] (juce::Graphics& g) { look.drawButtonText (g, rig.readout, highlighted, false); });
+        return GuiTest::paintImage (60, 48, 1.0f, [&] (juce::Graphics& g)
+                                    { look.drawButtonText (g, rig.readout, highlighted, false); });
     };
 
     // The up arrow's body, and the magnifier's ring right of its centre (36, 22).
@@ -326,8 +344,8 @@ TEST (ZoomLabel, DrawsALightBoxRoundedOnTheLeftAtHalfOpacityWhileOff)
 
     const auto on = GuiTest::paintComponent (label);
     EXPECT_EQ (on.getPixelAt (10, 16).getAlpha(), 255);
-    EXPECT_GT (on.getPixelAt (99, 0).getAlpha(), 240);    // square on the right
-    EXPECT_LT (on.getPixelAt (0, 0).getAlpha(), 128);     // rounded on the left
+    EXPECT_GT (on.getPixelAt (99, 0).getAlpha(), 240); // square on the right
+    EXPECT_LT (on.getPixelAt (0, 0).getAlpha(), 128); // rounded on the left
 
     // The text is dark, in the middle.
     bool darkText = false;
@@ -361,22 +379,28 @@ TEST (ZoomLabel, WhileEditingOnlyTheEditorsBackgroundShowsInTheEditorsColours)
     EXPECT_EQ (editor->getFont().getHeight(), 11.0f);
 
     // The label draws nothing of its own under the editor.
-    const auto image = GuiTest::paintImage (50, 16, 1.0f, [&] (juce::Graphics& g) { label.getLook().drawLabel (g, label); });
+    const auto image = GuiTest::paintImage (50, 16, 1.0f, [&] (juce::Graphics& g)
+                                            { label.getLook().drawLabel (g, label); });
     EXPECT_TRUE (GuiTest::isTransparentAt (image, 10, 8));
 
-    const auto background = GuiTest::paintImage (50, 16, 1.0f, [&] (juce::Graphics& g) { label.getLook().fillTextEditorBackground (g, 50, 16, *editor); });
+    const auto background = GuiTest::paintImage (50, 16, 1.0f, [&] (juce::Graphics& g)
+                                                 { label.getLook().fillTextEditorBackground (g, 50, 16, *editor); });
     EXPECT_EQ (background.getPixelAt (10, 8).getAlpha(), 255);
 }
 
 //==============================================================================
 TEST (ZoomSelector, LaysOutTheLabelAndTheSwitchForTheGuiScale)
 {
-    struct Case { float s; juce::Rectangle<int> labelBounds, switchBounds; };
+    struct Case
+    {
+        float s;
+        juce::Rectangle<int> labelBounds, switchBounds;
+    };
     const Case cases[] {
         // The switch is given 6 round (30 s) + gap and takes 2 pixels more, less the gap.
         { 1.0f, { 0, 0, 50, 16 }, { 50, 0, 182, 16 } },
         { 2.0f, { 0, 0, 100, 32 }, { 100, 0, 362, 32 } },
-        { 1.25f, { 0, 0, 62, 20 }, { 62, 0, 230, 20 } },   // round (62.5) = 62, ties to even
+        { 1.25f, { 0, 0, 62, 20 }, { 62, 0, 230, 20 } }, // round (62.5) = 62, ties to even
     };
 
     for (const auto& c : cases)
@@ -399,17 +423,22 @@ TEST (ZoomSelector, LaysOutTheLabelAndTheSwitchForTheGuiScale)
 
 TEST (ZoomSelector, TypedValuesSetTheSwitchToTheirNegativeMagnitudeAndTheLabelAlwaysShowsTheFloor)
 {
-    struct Case { const char* typed; double floor; const char* shown; };
+    struct Case
+    {
+        const char* typed;
+        double floor;
+        const char* shown;
+    };
     const Case cases[] {
         { "24", -24.0, "24" },
         { "-24", -24.0, "24" },
         { "1,5*16", -24.0, "24" },
         { "24 dB", -24.0, "24" },
-        { "12.5", -12.5, "12" },     // ties to even
-        { "100", -90.0, "90" },      // clamped to the range
+        { "12.5", -12.5, "12" }, // ties to even
+        { "100", -90.0, "90" }, // clamped to the range
         { "0", -6.0, "6" },
-        { "abc", -48.0, "48" },      // refused: the switch keeps its value, the label its text
-        { "48", -48.0, "48" },       // no change
+        { "abc", -48.0, "48" }, // refused: the switch keeps its value, the label its text
+        { "48", -48.0, "48" }, // no change
     };
 
     for (const auto& c : cases)
@@ -456,7 +485,11 @@ TEST (ZoomSelector, ListensToItsOwnLabelOnly)
 
 TEST (ZoomSelector, FloorTextIsTheRoundedMagnitudeWithTiesToEven)
 {
-    struct Case { float z; const char* text; };
+    struct Case
+    {
+        float z;
+        const char* text;
+    };
     const Case cases[] { { -48.0f, "48" }, { -6.5f, "6" }, { -7.5f, "8" }, { -47.49f, "47" }, { -90.0f, "90" } };
 
     for (const auto& c : cases)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #if JUCE_LINUX
- #include <dlfcn.h>
+# include <dlfcn.h>
 #endif
 
 namespace GuiTest
@@ -16,8 +16,10 @@ namespace GuiTest
         // Messages are delivered in the order they were posted: once this marker has run,
         // everything posted before it has too.
         auto delivered = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-        return pumpMessageLoopUntil ([delivered] { return *delivered; });
+        juce::MessageManager::callAsync ([delivered]
+                                         { *delivered = true; });
+        return pumpMessageLoopUntil ([delivered]
+                                     { return *delivered; });
     }
 
     bool pumpMessageLoopUntil (const std::function<bool()>& condition, int maxMilliseconds)
@@ -71,7 +73,8 @@ namespace GuiTest
     juce::Image paintComponent (juce::Component& component, float pixelScale)
     {
         return paintImage (component.getWidth(), component.getHeight(), pixelScale,
-                           [&component] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+                           [&component] (juce::Graphics& g)
+                           { component.paintEntireComponent (g, true); });
     }
 
     juce::Image paintImage (int width, int height, float pixelScale,
@@ -99,7 +102,8 @@ namespace GuiTest
     void expectPixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
     {
         const auto actual = image.getPixelAt (x, y);
-        const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+        const auto near = [tolerance] (int a, int b)
+        { return std::abs (a - b) <= tolerance; };
 
         EXPECT_TRUE (near (actual.getAlpha(), expected.getAlpha())
                      && near (actual.getRed(), expected.getRed())
@@ -125,7 +129,7 @@ namespace GuiTest
         if (! hasDisplay())
             return false;
 
-       #if JUCE_LINUX
+#if JUCE_LINUX
         // JUCE installs its forgiving X error handler only inside a JUCEApplication. A bare
         // virtual display has no window manager, so some window-manager atoms JUCE asks about are
         // missing, and Xlib's default handler would end the process on the first such request.
@@ -136,12 +140,13 @@ namespace GuiTest
 
             if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
                 if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                    setHandler ([] (void*, void*) { return 0; });
+                    setHandler ([] (void*, void*)
+                                { return 0; });
 
             return true;
         }();
         juce::ignoreUnused (installed);
-       #endif
+#endif
 
         return true;
     }
@@ -160,7 +165,8 @@ namespace GuiTest
 
     ScopedPointerPosition::ScopedPointerPosition (juce::Point<int> initial) : position (initial)
     {
-        GuiSeams::setPointerScreenPositionSource ([this] { return position; });
+        GuiSeams::setPointerScreenPositionSource ([this]
+                                                  { return position; });
     }
 
     ScopedPointerPosition::~ScopedPointerPosition()
@@ -170,7 +176,8 @@ namespace GuiTest
 
     ScopedWallClock::ScopedWallClock (juce::int64 initialMillis) : now (initialMillis)
     {
-        GuiSeams::setWallClock ([this] { return now; });
+        GuiSeams::setWallClock ([this]
+                                { return now; });
     }
 
     ScopedWallClock::~ScopedWallClock()
@@ -180,7 +187,8 @@ namespace GuiTest
 
     ScopedHiResClock::ScopedHiResClock (double initialMillis) : now (initialMillis)
     {
-        GuiSeams::setHiResClock ([this] { return now; });
+        GuiSeams::setHiResClock ([this]
+                                 { return now; });
     }
 
     ScopedHiResClock::~ScopedHiResClock()

@@ -68,13 +68,13 @@ namespace GuiTest
     /** The fields of a synthetic mouse event. */
     struct MouseEventSpec
     {
-        juce::Point<float> position;                    // in the component's coordinates
-        juce::ModifierKeys modifiers;                   // keys and buttons held
-        juce::int64 timeMillis = 0;                     // event time, milliseconds since 1970
+        juce::Point<float> position; // in the component's coordinates
+        juce::ModifierKeys modifiers; // keys and buttons held
+        juce::int64 timeMillis = 0; // event time, milliseconds since 1970
         int numberOfClicks = 1;
         bool wasDragged = false;
         std::optional<juce::Point<float>> downPosition; // press position; the position by default
-        std::optional<juce::int64> downTimeMillis;      // press time; the event time by default
+        std::optional<juce::int64> downTimeMillis; // press time; the event time by default
     };
 
     /** A mouse event on component (as both event and originating component). */
@@ -168,9 +168,9 @@ namespace GuiTest
 }
 
 /** Skips the current test when there is no display; ctest runs these tests under xvfb-run -a. */
-#define QORWREN_SKIP_WITHOUT_DISPLAY()                                          \
-    do                                                                          \
-    {                                                                           \
-        if (! GuiTest::prepareDisplay())                                          \
-            GTEST_SKIP() << "needs a display: run under xvfb-run -a";           \
-    } while (false)
+#define QORWREN_SKIP_WITHOUT_DISPLAY()                       \
+ do                                                          \
+ {                                                           \
+  if (! GuiTest::prepareDisplay())                           \
+   GTEST_SKIP() << "needs a display: run under xvfb-run -a"; \
+ } while (false)

@@ -19,7 +19,8 @@ TEST (GuiTestSupport, PumpingDeliversEveryMessagePostedBefore)
 {
     std::vector<int> order;
     for (int i = 0; i < 3; ++i)
-        juce::MessageManager::callAsync ([&order, i] { order.push_back (i); });
+        juce::MessageManager::callAsync ([&order, i]
+                                         { order.push_back (i); });
 
     ASSERT_TRUE (GuiTest::pumpMessageLoop());
     EXPECT_EQ (order, (std::vector<int> { 0, 1, 2 }));

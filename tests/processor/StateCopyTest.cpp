@@ -411,7 +411,11 @@ TEST (ParseStateXml, RefusesWhatTheFrameworksParserCannotTakeSafely)
     EXPECT_NE (parseStateXml ("<?xml version=\"1.0\"?><!-- saved --><PARAMETERS><PARAM id=\"INPUT_ID\"/><![CDATA[x]]></PARAMETERS>"), nullptr);
     EXPECT_EQ (parseStateXml ("<!DOCTYPE PARAMETERS><PARAMETERS/>"), nullptr);
     EXPECT_EQ (parseStateXml ("not xml"), nullptr);
-    EXPECT_EQ (parseStateXml ("<?" "?><S _=\"\"><?" "?>M"), nullptr) << "the parser would loop for ever";
+    EXPECT_EQ (parseStateXml ("<?"
+                              "?><S _=\"\"><?"
+                              "?>M"),
+               nullptr)
+        << "the parser would loop for ever";
 
     juce::String flat ("<PARAMETERS>"), deep ("<PARAMETERS>");
     for (int i = 0; i < 254; ++i)

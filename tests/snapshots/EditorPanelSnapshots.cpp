@@ -96,7 +96,7 @@ namespace
             graph.view.stroke.setStrokeThickness (3.0f * s);
 
             for (auto* c : std::initializer_list<juce::Component*> { &levelHistoryBox, &graph.view, &graph.handles,
-                                                                      &zoomSelectorBox, &meters, &readout })
+                                                                     &zoomSelectorBox, &meters, &readout })
                 window.addAndMakeVisible (c);
 
             readout.setVisible (false);
@@ -167,15 +167,15 @@ namespace
             const juce::String caption = frames == 0 ? juce::String ("open") : "frame " + juce::String (frames);
 
             cells.push_back ({ caption, width, window.getHeight(), [frame, left] (juce::Graphics& g)
-            {
-                auto& editor = frame->editor;
-                g.addTransform (juce::AffineTransform::translation (-left, 0.0f));
-                g.setColour (darkColour);
-                g.fillRect (editor.window.getLocalBounds());
-                editor.window.paintEntireComponent (g, true);
-                g.setColour (accentColour);
-                g.drawVerticalLine ((int) editor.layoutWidth - 1, 0.0f, (float) editor.window.getHeight());
-            } });
+                               {
+                                   auto& editor = frame->editor;
+                                   g.addTransform (juce::AffineTransform::translation (-left, 0.0f));
+                                   g.setColour (darkColour);
+                                   g.fillRect (editor.window.getLocalBounds());
+                                   editor.window.paintEntireComponent (g, true);
+                                   g.setColour (accentColour);
+                                   g.drawVerticalLine ((int) editor.layoutWidth - 1, 0.0f, (float) editor.window.getHeight());
+                               } });
         }
 
         return cells;

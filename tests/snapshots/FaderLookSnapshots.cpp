@@ -47,7 +47,12 @@ namespace
 
     std::vector<SnapshotCell> makeCells (float guiScale)
     {
-        struct State { const char* caption; bool on; double input, output; };
+        struct State
+        {
+            const char* caption;
+            bool on;
+            double input, output;
+        };
         const State states[] { { "on, in +12, out -6", true, 12.0, -6.0 },
                                { "dimmed, in +12, out -6", false, 12.0, -6.0 },
                                { "on, in +24, out -24", true, 24.0, -24.0 },

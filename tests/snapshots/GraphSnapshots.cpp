@@ -9,15 +9,26 @@ namespace
     // The editor's grid step for a zoom floor.
     float gridStepFor (float z)
     {
-        if (z < -90.0f) return 12.0f;
-        if (z < -40.0f) return 6.0f;
-        if (z < -16.0f) return 3.0f;
-        if (z < -10.0f) return 2.0f;
+        if (z < -90.0f)
+            return 12.0f;
+        if (z < -40.0f)
+            return 6.0f;
+        if (z < -16.0f)
+            return 3.0f;
+        if (z < -10.0f)
+            return 2.0f;
         return 1.0f;
     }
 
     // Which handles are drawn lit, as hovering them or their controls lights them.
-    enum Lit { none = 0, ratioLit = 1, kneeLit = 2, thresholdLit = 4, allLit = 7 };
+    enum Lit
+    {
+        none = 0,
+        ratioLit = 1,
+        kneeLit = 2,
+        thresholdLit = 4,
+        allLit = 7
+    };
 
     // The curve view under the graph container, as the graph section stacks them.
     struct GraphCell : juce::Component
@@ -93,20 +104,19 @@ namespace
     std::vector<SnapshotCell> makeCells (float s)
     {
         auto cells = graphCells (s, {
-            { "zoom -90, ratio 4", -90.0f, 4.0f, 0.0f, -30.0f },
-            { "zoom -48, ratio 4", -48.0f, 4.0f, 0.0f, -20.0f },
-            { "zoom -24, ratio 4", -24.0f, 4.0f, 0.0f, -12.0f },
-            { "zoom -6, ratio 4", -6.0f, 4.0f, 0.0f, -3.0f },
-            { "ratio 1", -24.0f, 1.0f, 0.0f, -12.0f },
-            { "ratio inf", -24.0f, 10000.0f, 0.0f, -12.0f },
-            { "ratio -1", -24.0f, -1.0f, 0.0f, -16.0f },
-            { "ratio 4, soft knee", -24.0f, 4.0f, 1.0f, -12.0f },
-            { "ratio inf, soft knee", -48.0f, 10000.0f, 1.92f, -24.0f },
-            { "threshold below floor", -24.0f, 4.0f, 0.0f, -23.0f },
-        });
+                                        { "zoom -90, ratio 4", -90.0f, 4.0f, 0.0f, -30.0f },
+                                        { "zoom -48, ratio 4", -48.0f, 4.0f, 0.0f, -20.0f },
+                                        { "zoom -24, ratio 4", -24.0f, 4.0f, 0.0f, -12.0f },
+                                        { "zoom -6, ratio 4", -6.0f, 4.0f, 0.0f, -3.0f },
+                                        { "ratio 1", -24.0f, 1.0f, 0.0f, -12.0f },
+                                        { "ratio inf", -24.0f, 10000.0f, 0.0f, -12.0f },
+                                        { "ratio -1", -24.0f, -1.0f, 0.0f, -16.0f },
+                                        { "ratio 4, soft knee", -24.0f, 4.0f, 1.0f, -12.0f },
+                                        { "ratio inf, soft knee", -48.0f, 10000.0f, 1.92f, -24.0f },
+                                        { "threshold below floor", -24.0f, 4.0f, 0.0f, -23.0f },
+                                    });
 
-        cells.push_back (componentCell ("marker 0, -12, -24, off", std::make_shared<MarkerCell> (std::vector<std::pair<float, bool>> {
-                                            { 0.0f, true }, { -12.0f, true }, { -24.0f, true }, { -12.0f, false } }),
+        cells.push_back (componentCell ("marker 0, -12, -24, off", std::make_shared<MarkerCell> (std::vector<std::pair<float, bool>> { { 0.0f, true }, { -12.0f, true }, { -24.0f, true }, { -12.0f, false } }),
                                         180, 320));
         return cells;
     }
@@ -115,17 +125,17 @@ namespace
     std::vector<SnapshotCell> makeHandleCells (float s)
     {
         return graphCells (s, {
-            { "all idle", -24.0f, 4.0f, 0.0f, -12.0f },
-            { "ratio line hovered", -24.0f, 4.0f, 0.0f, -12.0f, ratioLit },
-            { "knee hovered", -24.0f, 4.0f, 0.0f, -12.0f, kneeLit },
-            { "threshold hovered", -24.0f, 4.0f, 0.0f, -12.0f, thresholdLit },
-            { "ratio 1, all lit", -24.0f, 1.0f, 0.0f, -12.0f, allLit },
-            { "ratio inf, all lit", -24.0f, 10000.0f, 0.0f, -12.0f, allLit },
-            { "ratio -1, all lit", -24.0f, -1.0f, 0.0f, -16.0f, allLit },
-            { "ratio -0.1, all lit", -24.0f, -0.1f, 0.0f, -16.0f, allLit },
-            { "zoom -90, threshold -50, lit", -90.0f, 2.0f, 1.0f, -50.0f, allLit },
-            { "threshold near floor, lit", -24.0f, 4.0f, 0.0f, -22.0f, allLit },
-        });
+                                  { "all idle", -24.0f, 4.0f, 0.0f, -12.0f },
+                                  { "ratio line hovered", -24.0f, 4.0f, 0.0f, -12.0f, ratioLit },
+                                  { "knee hovered", -24.0f, 4.0f, 0.0f, -12.0f, kneeLit },
+                                  { "threshold hovered", -24.0f, 4.0f, 0.0f, -12.0f, thresholdLit },
+                                  { "ratio 1, all lit", -24.0f, 1.0f, 0.0f, -12.0f, allLit },
+                                  { "ratio inf, all lit", -24.0f, 10000.0f, 0.0f, -12.0f, allLit },
+                                  { "ratio -1, all lit", -24.0f, -1.0f, 0.0f, -16.0f, allLit },
+                                  { "ratio -0.1, all lit", -24.0f, -0.1f, 0.0f, -16.0f, allLit },
+                                  { "zoom -90, threshold -50, lit", -90.0f, 2.0f, 1.0f, -50.0f, allLit },
+                                  { "threshold near floor, lit", -24.0f, 4.0f, 0.0f, -22.0f, allLit },
+                              });
     }
 
     const SnapshotFamilyRegistrar registrar { { "TransferCurveGraph", makeCells } };

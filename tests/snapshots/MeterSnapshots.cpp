@@ -99,7 +99,8 @@ namespace
     SnapshotCell imageCell (juce::String caption, juce::Image image)
     {
         return { std::move (caption), image.getWidth(), image.getHeight(),
-                 [image] (juce::Graphics& g) { g.drawImageAt (image, 0, 0); } };
+                 [image] (juce::Graphics& g)
+                 { g.drawImageAt (image, 0, 0); } };
     }
 
     /** Records a run with `channels` main channels and returns the strip during the sine, the strip
@@ -131,8 +132,7 @@ namespace
             {
                 for (int c = 0; c < buffer.getNumChannels(); ++c)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
-                        buffer.setSample (c, i, amplitude * (c == 0 ? 1.0f : 0.6f)
-                                                    * (float) std::sin (phase + 2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0 * i));
+                        buffer.setSample (c, i, amplitude * (c == 0 ? 1.0f : 0.6f) * (float) std::sin (phase + 2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0 * i));
 
                 phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0 * buffer.getNumSamples();
                 fixture.process (buffer);

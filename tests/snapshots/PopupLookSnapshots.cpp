@@ -37,17 +37,17 @@ namespace
         height += 2 * border;
 
         return { caption, width, height, [look, scale, lines, heights, width, height, border] (juce::Graphics& g)
-        {
-            look->drawPopupMenuBackground (g, width, height);
-            int y = border;
-            for (size_t i = 0; i < lines.size(); ++i)
-            {
-                const auto& line = lines[i];
-                look->drawPopupMenuItem (g, { border, y, width - 2 * border, heights[i] }, line.separator, line.active,
-                                         line.highlighted, false, false, line.text, line.shortcut, nullptr, nullptr);
-                y += heights[i];
-            }
-        } };
+                 {
+                     look->drawPopupMenuBackground (g, width, height);
+                     int y = border;
+                     for (size_t i = 0; i < lines.size(); ++i)
+                     {
+                         const auto& line = lines[i];
+                         look->drawPopupMenuItem (g, { border, y, width - 2 * border, heights[i] }, line.separator, line.active,
+                                                  line.highlighted, false, false, line.text, line.shortcut, nullptr, nullptr);
+                         y += heights[i];
+                     }
+                 } };
     }
 
     SnapshotCell tooltipCell (juce::String caption, const juce::String& text)
@@ -56,9 +56,9 @@ namespace
         const auto bounds = look->getTooltipBounds (text, {}, { 0, 0, 4000, 4000 });
 
         return { caption, bounds.getWidth(), bounds.getHeight(), [look, text, bounds] (juce::Graphics& g)
-        {
-            look->drawTooltip (g, text, bounds.getWidth(), bounds.getHeight());
-        } };
+                 {
+                     look->drawTooltip (g, text, bounds.getWidth(), bounds.getHeight());
+                 } };
     }
 
     std::vector<SnapshotCell> makeCells (float s)
@@ -70,8 +70,12 @@ namespace
         const MenuLine separator { {}, {}, true, true, false };
 
         const std::vector<MenuLine> editing {
-            item ("Cut", "Ctrl+X", true, false), item ("Copy", "Ctrl+C", true, true), item ("Paste", "Ctrl+V", false, false),
-            separator, item ("Delete", {}, true, false), item ("Select All", "Ctrl+A", true, false),
+            item ("Cut", "Ctrl+X", true, false),
+            item ("Copy", "Ctrl+C", true, true),
+            item ("Paste", "Ctrl+V", false, false),
+            separator,
+            item ("Delete", {}, true, false),
+            item ("Select All", "Ctrl+A", true, false),
         };
 
         return {

@@ -14,10 +14,10 @@ namespace
         const auto rect = [&] (juce::String caption, juce::Colour colour, float tl, float tr, float br, float bl, bool gloss)
         {
             cells.push_back ({ caption, w, h, [=] (juce::Graphics& g)
-            {
-                g.setColour (colour);
-                drawRoundedCornersRect (g, area, tl, tr, br, bl, gloss);
-            } });
+                               {
+                                   g.setColour (colour);
+                                   drawRoundedCornersRect (g, area, tl, tr, br, bl, gloss);
+                               } });
         };
 
         rect ("rect, radius 6s", accentColour, 6 * s, 6 * s, 6 * s, 6 * s, false);
@@ -35,13 +35,13 @@ namespace
             shape.rebuildPath();
 
             cells.push_back ({ caption, w, h, [=] (juce::Graphics& g)
-            {
-                // The area in blue: an outline's outer edge must lie on it.
-                g.setColour (juce::Colour (0xff42a2c8));
-                g.drawRect (area.expanded (1.0f), 1.0f);
-                g.setColour (lightColour);
-                shape.draw (g, gradient, rim);
-            } });
+                               {
+                                   // The area in blue: an outline's outer edge must lie on it.
+                                   g.setColour (juce::Colour (0xff42a2c8));
+                                   g.drawRect (area.expanded (1.0f), 1.0f);
+                                   g.setColour (lightColour);
+                                   shape.draw (g, gradient, rim);
+                               } });
         };
 
         path ("path, filled", true, 1.0f, false, false);

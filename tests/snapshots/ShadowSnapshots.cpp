@@ -23,21 +23,21 @@ namespace
                                     juce::roundToInt ((float) spread * s) };
 
             cells.push_back ({ caption, w, h, [=] (juce::Graphics& g)
-            {
-                g.fillAll (greyColour);
-                if (inner)
-                {
-                    g.setColour (lightColour);
-                    g.fillPath (path);
-                    look.drawInner (g, path);
-                }
-                else
-                {
-                    look.drawOuter (g, path);
-                    g.setColour (lightColour);
-                    g.fillPath (path);
-                }
-            } });
+                               {
+                                   g.fillAll (greyColour);
+                                   if (inner)
+                                   {
+                                       g.setColour (lightColour);
+                                       g.fillPath (path);
+                                       look.drawInner (g, path);
+                                   }
+                                   else
+                                   {
+                                       look.drawOuter (g, path);
+                                       g.setColour (lightColour);
+                                       g.fillPath (path);
+                                   }
+                               } });
         };
 
         shadow ("drop, radius 0", false, false, 4, 0, 0);

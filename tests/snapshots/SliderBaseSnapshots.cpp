@@ -21,7 +21,8 @@ namespace
             slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
             slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
             slider.setRange (-24.0, 24.0, 0.01);
-            slider.textFromValueFunction = [] (double v) { return juce::String (v, 2) + " dB"; };
+            slider.textFromValueFunction = [] (double v)
+            { return juce::String (v, 2) + " dB"; };
             slider.setValue (-6.0, juce::dontSendNotification);
             slider.valueChanged();
 

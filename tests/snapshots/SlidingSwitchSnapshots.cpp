@@ -19,7 +19,6 @@ namespace
     void addCells (std::vector<SnapshotCell>& cells, const juce::String& name, juce::Range<double> range,
                    double interval, float width, float height, std::initializer_list<Entry> entries)
     {
-
         for (const auto& entry : entries)
         {
             auto control = std::make_shared<Switch> (new Look());
@@ -42,18 +41,17 @@ namespace
         const auto h = (float) juce::roundToInt (16.0f * s);
 
         addCells<SwitchHold, SwitchHold_LAF> (cells, "hold", { 0.0, 200.0 }, 0.01, 60.0f * s, h,
-            { { "0", 0.0 }, { "50", 50.0 }, { "200", 200.0 }, { "50, plug-in off", 50.0, false } });
+                                              { { "0", 0.0 }, { "50", 50.0 }, { "200", 200.0 }, { "50, plug-in off", 50.0, false } });
 
         addCells<SwitchLookAH, SwitchLAH_LAF> (cells, "look-ahead", { 0.0, 100.0 }, 0.01, 60.0f * s, h,
-            { { "0", 0.0 }, { "60", 60.0 }, { "100", 100.0 }, { "60, pressed", 60.0, true, true, true },
-              { "60, look-ahead off", 60.0, true, false }, { "60, off, plug-in off, pressed", 60.0, false, false, true } });
+                                               { { "0", 0.0 }, { "60", 60.0 }, { "100", 100.0 }, { "60, pressed", 60.0, true, true, true }, { "60, look-ahead off", 60.0, true, false }, { "60, off, plug-in off, pressed", 60.0, false, false, true } });
 
         addCells<SwitchMonitorSpeed, SwitchMonitorSpeed_LAF> (cells, "meter speed", { 0.0, 100.0 }, 1.0, 100.0f * s, h,
-            { { "0", 0.0 }, { "40", 40.0 }, { "100", 100.0 }, { "40, plug-in off", 40.0, false } });
+                                                              { { "0", 0.0 }, { "40", 40.0 }, { "100", 100.0 }, { "40, plug-in off", 40.0, false } });
 
         addCells<SwitchZoom, SwitchZoom_LAF> (cells, "zoom", { -90.0, -6.0 }, 0.01,
-                                                (float) (6 * juce::roundToInt (30.0f * s)) + getGuiScale().gap, h,
-            { { "-90", -90.0 }, { "-42", -42.0 }, { "-6", -6.0 }, { "-42, plug-in off", -42.0, false } });
+                                              (float) (6 * juce::roundToInt (30.0f * s)) + getGuiScale().gap, h,
+                                              { { "-90", -90.0 }, { "-42", -42.0 }, { "-6", -6.0 }, { "-42, plug-in off", -42.0, false } });
 
         return cells;
     }

@@ -22,7 +22,8 @@ SnapshotCell componentCell (juce::String caption, std::shared_ptr<juce::Componen
 {
     component->setSize (width, height);
     return { std::move (caption), width, height,
-             [component] (juce::Graphics& g) { component->paintEntireComponent (g, true); } };
+             [component] (juce::Graphics& g)
+             { component->paintEntireComponent (g, true); } };
 }
 
 namespace
@@ -30,7 +31,7 @@ namespace
     constexpr float guiScales[] { 0.5f, 1.0f, 2.0f };
     constexpr int margin = 12;
     constexpr int captionHeight = 36;
-    constexpr int minColumnWidth = 170;   // room for a caption of two lines
+    constexpr int minColumnWidth = 170; // room for a caption of two lines
     constexpr int rowTitleWidth = 90;
     const auto captionColour = juce::Colour (0xffffffd2);
 

@@ -16,9 +16,9 @@ namespace
     {
         std::function<QorTooggleButton_LAF*()> makeLook;
         juce::String text, caption;
-        float x, y, w, h;                       // at GUI scale 1, inside the cell
+        float x, y, w, h; // at GUI scale 1, inside the cell
         bool corners[4] { true, true, true, true };
-        juce::Rectangle<float> captionArea {};  // at GUI scale 1; empty: the caption rule
+        juce::Rectangle<float> captionArea {}; // at GUI scale 1; empty: the caption rule
     };
 
     // A group of buttons placed in one cell, their captions with them.
@@ -63,13 +63,14 @@ namespace
     template <typename Look>
     std::function<QorTooggleButton_LAF*()> make()
     {
-        return [] { return new Look(); };
+        return []
+        { return new Look(); };
     }
 
     struct Entry
     {
         juce::String name;
-        int width, height;                      // the cell at GUI scale 1
+        int width, height; // the cell at GUI scale 1
         std::vector<Placed> placed;
     };
 
@@ -77,15 +78,9 @@ namespace
     {
         // The side-chain caption spans both buttons in stereo and follows the rule in mono.
         const std::vector<Entry> entries {
-            { "side chain, audition (stereo)", 96, 40,
-              { { make<SideChainButton_LAF>(), {}, "SIDE CHAIN", 1.0f, 22.0f, 47.0f, 16.0f, { true, false, false, true }, { 1.0f, 5.0f, 94.0f, 14.0f } },
-                { make<AuditionButton_LAF>(), {}, {}, 49.0f, 22.0f, 46.0f, 16.0f, { false, true, true, false } } } },
-            { "side chain, audition (mono)", 72, 77,
-              { { make<SideChainButton_LAF>(), {}, "SIDE CHAIN", 6.0f, 22.0f, 60.0f, 20.0f, { true, true, false, false } },
-                { make<AuditionButton_LAF>(), {}, {}, 6.0f, 43.0f, 60.0f, 34.0f, { false, false, true, true } } } },
-            { "channel type, link", 62, 34,
-              { { make<QorTooggleButton_LAF>(), "MID/SIDE", {}, 1.0f, 1.0f, 60.0f, 16.0f, { false, false, false, false } },
-                { make<ChannelLinkButton_LAF>(), {}, {}, 1.0f, 18.0f, 60.0f, 16.0f, { false, false, false, false } } } },
+            { "side chain, audition (stereo)", 96, 40, { { make<SideChainButton_LAF>(), {}, "SIDE CHAIN", 1.0f, 22.0f, 47.0f, 16.0f, { true, false, false, true }, { 1.0f, 5.0f, 94.0f, 14.0f } }, { make<AuditionButton_LAF>(), {}, {}, 49.0f, 22.0f, 46.0f, 16.0f, { false, true, true, false } } } },
+            { "side chain, audition (mono)", 72, 77, { { make<SideChainButton_LAF>(), {}, "SIDE CHAIN", 6.0f, 22.0f, 60.0f, 20.0f, { true, true, false, false } }, { make<AuditionButton_LAF>(), {}, {}, 6.0f, 43.0f, 60.0f, 34.0f, { false, false, true, true } } } },
+            { "channel type, link", 62, 34, { { make<QorTooggleButton_LAF>(), "MID/SIDE", {}, 1.0f, 1.0f, 60.0f, 16.0f, { false, false, false, false } }, { make<ChannelLinkButton_LAF>(), {}, {}, 1.0f, 18.0f, 60.0f, 16.0f, { false, false, false, false } } } },
             { "auto release", 16, 16, { { make<QorTooggleButton_LAF>(), "A", {}, 1.0f, 1.0f, 14.0f, 14.0f } } },
             { "feedback", 32, 18, { { make<FeedbackButton_LAF>(), {}, {}, 1.0f, 1.0f, 30.0f, 16.0f } } },
             { "input target", 32, 18, { { make<SideChainButton_LAF>(), {}, {}, 1.0f, 1.0f, 30.0f, 16.0f } } },

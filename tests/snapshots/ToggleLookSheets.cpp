@@ -24,22 +24,43 @@ namespace
     {
         juce::String caption;
         std::function<std::unique_ptr<QorTooggleButton_LAF>()> make;
-        int width, height;              // at GUI scale 1
+        int width, height; // at GUI scale 1
         juce::String text = {};
         bool roundedCorners[4] { true, true, true, true };
         juce::Button::ButtonState state = juce::Button::buttonNormal;
         bool enabled = true, active = true;
     };
 
-    Entry pressed (Entry entry)  { entry.caption << " pressed"; entry.state = juce::Button::buttonDown; return entry; }
-    Entry hovered (Entry entry)  { entry.caption << " hovered"; entry.state = juce::Button::buttonOver; return entry; }
-    Entry disabled (Entry entry) { entry.caption << " disabled"; entry.enabled = false; return entry; }
-    Entry inactive (Entry entry) { entry.caption << " inactive"; entry.active = false; return entry; }
+    Entry pressed (Entry entry)
+    {
+        entry.caption << " pressed";
+        entry.state = juce::Button::buttonDown;
+        return entry;
+    }
+    Entry hovered (Entry entry)
+    {
+        entry.caption << " hovered";
+        entry.state = juce::Button::buttonOver;
+        return entry;
+    }
+    Entry disabled (Entry entry)
+    {
+        entry.caption << " disabled";
+        entry.enabled = false;
+        return entry;
+    }
+    Entry inactive (Entry entry)
+    {
+        entry.caption << " inactive";
+        entry.active = false;
+        return entry;
+    }
 
     template <typename Look>
     std::function<std::unique_ptr<QorTooggleButton_LAF>()> make()
     {
-        return [] { return std::make_unique<Look>(); };
+        return []
+        { return std::make_unique<Look>(); };
     }
 
     std::vector<SnapshotCell> cellsFor (const std::vector<Entry>& entries, float guiScale)
@@ -106,6 +127,8 @@ namespace
         { "filter (nothing)", make<FILTER_Button_LAF>(), 30, 16 },
     };
 
-    const SnapshotFamilyRegistrar topBarSheet { { "TopBarButtonLooks", [] (float s) { return cellsFor (topBar, s); } } };
-    const SnapshotFamilyRegistrar mainPanelSheet { { "MainPanelToggleLooks", [] (float s) { return cellsFor (mainPanel, s); } } };
+    const SnapshotFamilyRegistrar topBarSheet { { "TopBarButtonLooks", [] (float s)
+                                                  { return cellsFor (topBar, s); } } };
+    const SnapshotFamilyRegistrar mainPanelSheet { { "MainPanelToggleLooks", [] (float s)
+                                                     { return cellsFor (mainPanel, s); } } };
 }

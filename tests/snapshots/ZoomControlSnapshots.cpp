@@ -62,8 +62,12 @@ namespace
     {
         std::vector<SnapshotCell> cells;
         const SelectorEntry selectors[] {
-            { "-90", -90.0 }, { "-42", -42.0 }, { "-24", -24.0 }, { "-6", -6.0 },
-            { "-24, pressed", -24.0, true, true }, { "-24, plug-in off", -24.0, false },
+            { "-90", -90.0 },
+            { "-42", -42.0 },
+            { "-24", -24.0 },
+            { "-6", -6.0 },
+            { "-24, pressed", -24.0, true, true },
+            { "-24, plug-in off", -24.0, false },
         };
 
         for (const auto& entry : selectors)
