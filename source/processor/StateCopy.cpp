@@ -18,10 +18,14 @@ namespace
     // Readers of untrusted values. The framework's own conversions turn "nan" and "inf" into
     // non-finite numbers and overflow on long digit strings; these never do.
 
+    /** A number as the framework reads it, text through the reader whose exponent cannot
+        overflow; may be non-finite. */
+    double readRaw (const juce::var& v) { return v.isString() ? readLeadingNumber (v.toString()) : (double) v; }
+
     /** A number; text reads as the framework reads it, anything not finite as 0. */
     double readNumber (const juce::var& v)
     {
-        const auto d = v.isString() ? readLeadingNumber (v.toString()) : (double) v;
+        const auto d = readRaw (v);
         return std::isfinite (d) ? d : 0.0;
     }
 
@@ -81,7 +85,7 @@ namespace
         if (v == nullptr)
             return defaultValue;
 
-        const auto d = (double) *v;
+        const auto d = readRaw (*v);
         if (! std::isfinite (d))
             return defaultValue;
 
@@ -143,7 +147,7 @@ namespace
         float y = -1000000.0f;
         if (previous != nullptr)
         {
-            const auto d = (double) *previous;
+            const auto d = readRaw (*previous);
             if (std::isfinite (d) && std::isfinite ((float) d))
                 y = (float) d;
         }

@@ -345,6 +345,7 @@ TEST (CopyGuiState, GivesTheDefaultForAWindowSettingTheEditorCouldNotUse)
         { PLUGIN_HEIGHT_ID, "222.9", 446.0 },
         { PLUGIN_HEIGHT_ID, "892.1", 446.0 },
         { PLUGIN_HEIGHT_ID, "1e300", 446.0 },
+        { PLUGIN_HEIGHT_ID, "1e40099923712", 446.0 }, // an exponent beyond int: no overflow while reading
         { PLUGIN_HEIGHT_ID, "-500", 446.0 },
         { PLUGIN_HEIGHT_ID, "nan", 446.0 },
         { PLUGIN_HEIGHT_ID, "tall", 446.0 },
