@@ -1,4 +1,4 @@
-#include "CompressorEngine.h"
+#include "engine/EngineCore.h"
 
 #include "engine/RoutineSupport.h"
 
@@ -662,7 +662,7 @@ namespace
     }
 } // namespace
 
-CompressorEngine::CompiledRoutine CompressorEngine::plainModeRoutine (int mode, bool linked, bool feedback) noexcept
+EngineCore::CompiledRoutine EngineCore::plainModeRoutine (int mode, bool linked, bool feedback) noexcept
 {
     const auto detection = [linked, feedback] (auto leftRightOrMidSide)
     {
@@ -690,7 +690,7 @@ CompressorEngine::CompiledRoutine CompressorEngine::plainModeRoutine (int mode, 
 //==============================================================================
 // Meter hand-over
 
-void CompressorEngine::pushMeterPoint (int channel, const MeterPoint& point) noexcept
+void EngineCore::pushMeterPoint (int channel, const MeterPoint& point) noexcept
 {
     jassert (channel >= 0 && channel < MeterFeed::meterChannels);
 
@@ -701,7 +701,7 @@ void CompressorEngine::pushMeterPoint (int channel, const MeterPoint& point) noe
         foldMeterPoint (levelHistoryPoint, point);
 }
 
-void CompressorEngine::pushHistoryFold() noexcept
+void EngineCore::pushHistoryFold() noexcept
 {
     if (meterFeed.levelHistoryEnabled.load (std::memory_order_relaxed))
         meterFeed.pushHistoryPoint (levelHistoryPoint, sampleRate);
@@ -709,7 +709,7 @@ void CompressorEngine::pushHistoryFold() noexcept
     levelHistoryPoint = MeterPoint();
 }
 
-void CompressorEngine::handOverMeterPoint (int channel, const MeterPoint& point) noexcept
+void EngineCore::handOverMeterPoint (int channel, const MeterPoint& point) noexcept
 {
     pushMeterPoint (channel, point);
 
@@ -720,7 +720,7 @@ void CompressorEngine::handOverMeterPoint (int channel, const MeterPoint& point)
 //==============================================================================
 // Shared helpers
 
-void CompressorEngine::takeRoutineFlags() noexcept
+void EngineCore::takeRoutineFlags() noexcept
 {
     routineFlags.filterOn = filterOn.load (std::memory_order_relaxed);
     routineFlags.inputMeterShowsKey = inputMeterShowsKey.load (std::memory_order_relaxed);
@@ -728,19 +728,19 @@ void CompressorEngine::takeRoutineFlags() noexcept
     routineFlags.metersOn = levelMetersOn();
 }
 
-float CompressorEngine::keySampleOfChannel (int channel, int sample) noexcept
+float EngineCore::keySampleOfChannel (int channel, int sample) noexcept
 {
     const float k = keyBuffer->getSample (channel % keyChannels, sample);
     return routineFlags.filterOn ? (*activeFilters)[(size_t) channel].processSample (k) : k;
 }
 
-float CompressorEngine::keySampleOfKeyChannel (int keyChannel, int sample) noexcept
+float EngineCore::keySampleOfKeyChannel (int keyChannel, int sample) noexcept
 {
     const float k = keyBuffer->getSample (keyChannel, sample);
     return routineFlags.filterOn ? (*activeFilters)[(size_t) keyChannel].processSample (k) : k;
 }
 
-float CompressorEngine::balancedGain (float gain, float logGain, float exponent) noexcept
+float EngineCore::balancedGain (float gain, float logGain, float exponent) noexcept
 {
     // 10^(log10 (0) x 0) would be NaN: an exponent of 0 means no compression, a gain of 0 stays 0.
     if (exponent == 0.0f)
@@ -759,7 +759,7 @@ float CompressorEngine::balancedGain (float gain, float logGain, float exponent)
 //==============================================================================
 // Left/right
 
-void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
+void EngineCore::processLeftRight (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
@@ -774,7 +774,7 @@ void CompressorEngine::processLeftRight (juce::AudioBuffer<float>& buffer)
             handOverMeterPoint (c, leftRightMeterPoint (v, x, g, out, levels[(size_t) c], routineFlags.inputMeterShowsKey)); });
 }
 
-float CompressorEngine::detectLeftRight (juce::AudioBuffer<float>& buffer, int channel, int sample)
+float EngineCore::detectLeftRight (juce::AudioBuffer<float>& buffer, int channel, int sample)
 {
     const auto c = (size_t) channel;
     const float k = keySampleOfChannel (channel, sample);
@@ -785,7 +785,7 @@ float CompressorEngine::detectLeftRight (juce::AudioBuffer<float>& buffer, int c
     return buffer.getSample (channel, sample);
 }
 
-float CompressorEngine::detectLeftRightFeedback (juce::AudioBuffer<float>& buffer, int channel, int sample)
+float EngineCore::detectLeftRightFeedback (juce::AudioBuffer<float>& buffer, int channel, int sample)
 {
     const auto c = (size_t) channel;
     const float k = keySampleOfChannel (channel, sample);
@@ -799,14 +799,14 @@ float CompressorEngine::detectLeftRightFeedback (juce::AudioBuffer<float>& buffe
     return buffer.getSample (channel, sample);
 }
 
-float CompressorEngine::readInputSample (juce::AudioBuffer<float>& buffer, int channel, int sample)
+float EngineCore::readInputSample (juce::AudioBuffer<float>& buffer, int channel, int sample)
 {
     return buffer.getSample (channel, sample);
 }
 
-void CompressorEngine::computeLinkedGainNone (juce::AudioBuffer<float>&, int) {}
+void EngineCore::computeLinkedGainNone (juce::AudioBuffer<float>&, int) {}
 
-void CompressorEngine::computeLinkedGainLeftRight (juce::AudioBuffer<float>&, int sample)
+void EngineCore::computeLinkedGainLeftRight (juce::AudioBuffer<float>&, int sample)
 {
     const float dg = detectorGainRamp.current;
 
@@ -829,7 +829,7 @@ void CompressorEngine::computeLinkedGainLeftRight (juce::AudioBuffer<float>&, in
     linkedPeak = 0.0f;
 }
 
-void CompressorEngine::computeLinkedGainLeftRightFeedback (juce::AudioBuffer<float>&, int sample)
+void EngineCore::computeLinkedGainLeftRightFeedback (juce::AudioBuffer<float>&, int sample)
 {
     const float dg = detectorGainRamp.current;
     const int channels = std::min (keyChannels, 2);
@@ -852,7 +852,7 @@ void CompressorEngine::computeLinkedGainLeftRightFeedback (juce::AudioBuffer<flo
     linkedPeak = 0.0f;
 }
 
-void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffer)
+void EngineCore::processLeftRightAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
@@ -883,7 +883,7 @@ void CompressorEngine::processLeftRightAudition (juce::AudioBuffer<float>& buffe
 //==============================================================================
 // Mid/side
 
-void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
+void EngineCore::processMidSide (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 
@@ -899,7 +899,7 @@ void CompressorEngine::processMidSide (juce::AudioBuffer<float>& buffer)
                                                       levels[(size_t) c], routineFlags.inputMeterShowsKey)); });
 }
 
-CompressorEngine::MidSideInputs CompressorEngine::readMidSideInputs (const juce::AudioBuffer<float>& buffer, int sample) noexcept
+EngineCore::MidSideInputs EngineCore::readMidSideInputs (const juce::AudioBuffer<float>& buffer, int sample) noexcept
 {
     MidSideInputs in;
     const float dg = detectorGainRamp.current;
@@ -917,7 +917,7 @@ CompressorEngine::MidSideInputs CompressorEngine::readMidSideInputs (const juce:
     return in;
 }
 
-float CompressorEngine::detectMidSide (juce::AudioBuffer<float>& buffer, int channel, int sample)
+float EngineCore::detectMidSide (juce::AudioBuffer<float>& buffer, int channel, int sample)
 {
     if (channel != 0)
         return 0.0f;
@@ -944,7 +944,7 @@ float CompressorEngine::detectMidSide (juce::AudioBuffer<float>& buffer, int cha
     return 0.0f;
 }
 
-float CompressorEngine::detectMidSideFeedback (juce::AudioBuffer<float>& buffer, int channel, int sample)
+float EngineCore::detectMidSideFeedback (juce::AudioBuffer<float>& buffer, int channel, int sample)
 {
     if (channel != 0)
         return 0.0f;
@@ -973,12 +973,12 @@ float CompressorEngine::detectMidSideFeedback (juce::AudioBuffer<float>& buffer,
     return 0.0f;
 }
 
-float CompressorEngine::detectNone (juce::AudioBuffer<float>&, int, int)
+float EngineCore::detectNone (juce::AudioBuffer<float>&, int, int)
 {
     return 0.0f;
 }
 
-void CompressorEngine::computeLinkedGainMidSide (juce::AudioBuffer<float>& buffer, int sample)
+void EngineCore::computeLinkedGainMidSide (juce::AudioBuffer<float>& buffer, int sample)
 {
     const auto in = readMidSideInputs (buffer, sample);
 
@@ -1004,7 +1004,7 @@ void CompressorEngine::computeLinkedGainMidSide (juce::AudioBuffer<float>& buffe
     linkedPeak = 0.0f;
 }
 
-void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float>& buffer, int sample)
+void EngineCore::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float>& buffer, int sample)
 {
     const auto in = readMidSideInputs (buffer, sample);
 
@@ -1032,7 +1032,7 @@ void CompressorEngine::computeLinkedGainMidSideFeedback (juce::AudioBuffer<float
     linkedPeak = 0.0f;
 }
 
-void CompressorEngine::processMidSideAudition (juce::AudioBuffer<float>& buffer)
+void EngineCore::processMidSideAudition (juce::AudioBuffer<float>& buffer)
 {
     takeRoutineFlags();
 

@@ -1,4 +1,4 @@
-#include "CompressorEngine.h"
+#include "engine/EngineCore.h"
 
 #include "engine/RoutineSupport.h"
 
@@ -16,7 +16,7 @@ namespace
 {
     /** At the start of every block that runs through the lines: lines left idle while a plain
         mode ran hold old audio, which must not be replayed. */
-    void takeLookAheadLines (CompressorEngine& engine) noexcept
+    void takeLookAheadLines (EngineCore& engine) noexcept
     {
         if (! engine.lookAheadLinesInUse)
         {
@@ -27,14 +27,14 @@ namespace
 
     /** The key sample of channel c, through the channel's filter while the filter is on, times
         the detector gain: what the key line stores. */
-    float keyForDelay (CompressorEngine::FilterPair& filters, bool filterOn, int channel, float key, float dg) noexcept
+    float keyForDelay (EngineCore::FilterPair& filters, bool filterOn, int channel, float key, float dg) noexcept
     {
         return (filterOn ? filters[(size_t) channel].processSample (key) : key) * dg;
     }
 
     /** The end of a channel's sample in the member routines: its lines take the input sample x
         and the key k (filtered, times dg), and move on. */
-    void keepLinesRunning (CompressorEngine& e, int channel, float x, float k) noexcept
+    void keepLinesRunning (EngineCore& e, int channel, float x, float k) noexcept
     {
         auto& la = e.lookAhead[(size_t) channel];
         const auto w = (size_t) la.writeIndex;
@@ -839,7 +839,7 @@ namespace
 //==============================================================================
 // Storage
 
-void CompressorEngine::prepareLookAhead (int length)
+void EngineCore::prepareLookAhead (int length)
 {
     for (auto& channel : lookAhead)
         channel.prepare (length);
@@ -848,7 +848,7 @@ void CompressorEngine::prepareLookAhead (int length)
     secondRingFollows = false;
 }
 
-void CompressorEngine::clearLookAhead() noexcept
+void EngineCore::clearLookAhead() noexcept
 {
     for (auto& channel : lookAhead)
         channel.clear();
@@ -857,7 +857,7 @@ void CompressorEngine::clearLookAhead() noexcept
     secondRingFollows = false;
 }
 
-void CompressorEngine::keepSecondRing() noexcept
+void EngineCore::keepSecondRing() noexcept
 {
     if (secondRingFollows)
         lookAhead[1].copyRingFrom (lookAhead[0]);
@@ -865,7 +865,7 @@ void CompressorEngine::keepSecondRing() noexcept
     secondRingFollows = false;
 }
 
-bool CompressorEngine::lookAheadCatchingUp() noexcept
+bool EngineCore::lookAheadCatchingUp() noexcept
 {
     if (lookAhead[0].passedWithoutRamps())
     {
@@ -879,7 +879,7 @@ bool CompressorEngine::lookAheadCatchingUp() noexcept
     return lookAhead[0].catchingUp (lookAheadSamples);
 }
 
-void CompressorEngine::detectLeftRightLookAheadSlot (int channel) noexcept
+void EngineCore::detectLeftRightLookAheadSlot (int channel) noexcept
 {
     const auto ci = (size_t) channel;
     const auto& la = lookAhead[ci];
@@ -892,7 +892,7 @@ void CompressorEngine::detectLeftRightLookAheadSlot (int channel) noexcept
         gains[ci] = dspCurve.computeGain (levels[ci], channel);
 }
 
-void CompressorEngine::detectMidSideLookAheadSlots() noexcept
+void EngineCore::detectMidSideLookAheadSlots() noexcept
 {
     const auto& left = lookAhead[0];
     const auto& right = lookAhead[1];
@@ -914,7 +914,7 @@ void CompressorEngine::detectMidSideLookAheadSlots() noexcept
     }
 }
 
-void CompressorEngine::seedLeftRightLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept
+void EngineCore::seedLeftRightLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept
 {
     (this->*linkedGainRoutine) (buffer, sample);
 
@@ -932,7 +932,7 @@ void CompressorEngine::seedLeftRightLookAhead (juce::AudioBuffer<float>& buffer,
     }
 }
 
-void CompressorEngine::seedMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept
+void EngineCore::seedMidSideLookAhead (juce::AudioBuffer<float>& buffer, int sample) noexcept
 {
     if (routineFlags.linked)
         (this->*linkedGainRoutine) (buffer, sample);
@@ -948,7 +948,7 @@ void CompressorEngine::seedMidSideLookAhead (juce::AudioBuffer<float>& buffer, i
     }
 }
 
-void CompressorEngine::rampLookAheadGain (const int& channel) noexcept
+void EngineCore::rampLookAheadGain (const int& channel) noexcept
 {
     // One ring alone: the two may part from here on.
     keepSecondRing();
@@ -956,7 +956,7 @@ void CompressorEngine::rampLookAheadGain (const int& channel) noexcept
     lookAhead[(size_t) channel].rampGain (gains[(size_t) channel], lookAheadSamples);
 }
 
-void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key) noexcept
+void EngineCore::delayInactive (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key) noexcept
 {
     if (lookAhead[0].size() <= 0)
         return;
@@ -1024,7 +1024,7 @@ void CompressorEngine::delayInactive (juce::AudioBuffer<float>& buffer, const ju
 //==============================================================================
 // Left/right
 
-void CompressorEngine::processLeftRightLookAhead (juce::AudioBuffer<float>& buffer)
+void EngineCore::processLeftRightLookAhead (juce::AudioBuffer<float>& buffer)
 {
     if (lookAhead[0].size() <= 0)
         return;
@@ -1099,7 +1099,7 @@ namespace
 {
     /** The linked left/right detector level: each channel's level at its look-ahead slot, and
         the largest of them in linkedPeak. */
-    void takeLinkedLeftRightPeak (CompressorEngine& e) noexcept
+    void takeLinkedLeftRightPeak (EngineCore& e) noexcept
     {
         for (int c = 0; c < e.processedChannels; ++c)
         {
@@ -1110,7 +1110,7 @@ namespace
     }
 }
 
-void CompressorEngine::computeLinkedGainLeftRightLookAhead (juce::AudioBuffer<float>&, int)
+void EngineCore::computeLinkedGainLeftRightLookAhead (juce::AudioBuffer<float>&, int)
 {
     takeLinkedLeftRightPeak (*this);
 
@@ -1120,7 +1120,7 @@ void CompressorEngine::computeLinkedGainLeftRightLookAhead (juce::AudioBuffer<fl
     linkedPeak = 0.0f;
 }
 
-void CompressorEngine::computeLinkedGainLeftRightLookAheadFeedback (juce::AudioBuffer<float>&, int)
+void EngineCore::computeLinkedGainLeftRightLookAheadFeedback (juce::AudioBuffer<float>&, int)
 {
     takeLinkedLeftRightPeak (*this);
 
@@ -1130,7 +1130,7 @@ void CompressorEngine::computeLinkedGainLeftRightLookAheadFeedback (juce::AudioB
     linkedPeak = 0.0f;
 }
 
-void CompressorEngine::processLeftRightLookAheadAudition (juce::AudioBuffer<float>& buffer)
+void EngineCore::processLeftRightLookAheadAudition (juce::AudioBuffer<float>& buffer)
 {
     if (lookAhead[0].size() <= 0)
         return;
@@ -1171,7 +1171,7 @@ void CompressorEngine::processLeftRightLookAheadAudition (juce::AudioBuffer<floa
 //==============================================================================
 // Mid/side
 
-void CompressorEngine::processMidSideLookAhead (juce::AudioBuffer<float>& buffer)
+void EngineCore::processMidSideLookAhead (juce::AudioBuffer<float>& buffer)
 {
     if (lookAhead[0].size() <= 0)
         return;
@@ -1279,7 +1279,7 @@ namespace
     /** The linked mid/side detection's first half: the mid and side sums of the audio leaving
         now, and the larger of the two half-scaled key levels at the look-ahead slots in
         linkedPeak. */
-    void takeLinkedMidSidePeak (CompressorEngine& e) noexcept
+    void takeLinkedMidSidePeak (EngineCore& e) noexcept
     {
         auto& left = e.lookAhead[0];
         auto& right = e.lookAhead[1];
@@ -1298,7 +1298,7 @@ namespace
 
     /** Its second half, once the gain is set: the mid and side halved, and the levels the
         meters show (the key that belongs to the audio leaving now). */
-    void finishLinkedMidSide (CompressorEngine& e) noexcept
+    void finishLinkedMidSide (EngineCore& e) noexcept
     {
         e.linkedPeak = 0.0f;
         e.midSample *= 0.5f;
@@ -1314,7 +1314,7 @@ namespace
     }
 }
 
-void CompressorEngine::computeLinkedGainMidSideLookAhead (juce::AudioBuffer<float>&, int)
+void EngineCore::computeLinkedGainMidSideLookAhead (juce::AudioBuffer<float>&, int)
 {
     takeLinkedMidSidePeak (*this);
 
@@ -1323,7 +1323,7 @@ void CompressorEngine::computeLinkedGainMidSideLookAhead (juce::AudioBuffer<floa
     finishLinkedMidSide (*this);
 }
 
-void CompressorEngine::computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<float>&, int)
+void EngineCore::computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<float>&, int)
 {
     takeLinkedMidSidePeak (*this);
 
@@ -1333,7 +1333,7 @@ void CompressorEngine::computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuf
     finishLinkedMidSide (*this);
 }
 
-void CompressorEngine::processMidSideLookAheadAudition (juce::AudioBuffer<float>& buffer)
+void EngineCore::processMidSideLookAheadAudition (juce::AudioBuffer<float>& buffer)
 {
     if (lookAhead[0].size() <= 0)
         return;

@@ -1,9 +1,9 @@
-#include "CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "engine/GainKernels.h"
 
 #include <cmath>
 
-void CompressorEngine::startParameterRamps (const float& blockSize) noexcept
+void EngineCore::startParameterRamps (const float& blockSize) noexcept
 {
     parametersChanged.exchange (false, std::memory_order_acquire);
 
@@ -127,7 +127,7 @@ namespace
     }
 } // namespace
 
-void CompressorEngine::advanceParameterRamps() noexcept
+void EngineCore::advanceParameterRamps() noexcept
 {
     if (transitionRunning)
     {
@@ -211,7 +211,7 @@ void CompressorEngine::advanceParameterRamps() noexcept
         rampsRunning = false;
 }
 
-int CompressorEngine::advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept
+int EngineCore::advanceThresholdRampAlone (routines::CurveSteps& steps, int count) noexcept
 {
     // A setting stored during the run is taken over from the next batch on, as if stored after
     // this one: the ramp's values first, then each step's curve terms, lane by lane.
@@ -229,7 +229,7 @@ int CompressorEngine::advanceThresholdRampAlone (routines::CurveSteps& steps, in
     return taken;
 }
 
-void CompressorEngine::updateBalanceTerms (float balanceDb) noexcept
+void EngineCore::updateBalanceTerms (float balanceDb) noexcept
 {
     // The attenuated channel gets an exponent below 1 for linked gains and a key weight (a cut of
     // |b| dB, or the exponent where that is smaller) for unlinked detection.
@@ -265,7 +265,7 @@ void CompressorEngine::updateBalanceTerms (float balanceDb) noexcept
     }
 }
 
-int CompressorEngine::lookAheadTargetFor (double milliseconds, double rate, int length) noexcept
+int EngineCore::lookAheadTargetFor (double milliseconds, double rate, int length) noexcept
 {
     const int highest = juce::jmax (1, length - 1);
     const double samples = milliseconds * rate / 1000.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "engine/FastMath.h"
 #include "engine/GainKernels.h"
 
@@ -13,7 +13,7 @@
 
 namespace routines
 {
-    using Engine = CompressorEngine;
+    using Engine = EngineCore;
 
     /** Samples whose static gains are taken together while no ramp runs (see staticGains). */
     constexpr int batchLength = 64;

@@ -1,4 +1,4 @@
-#include "CompressorEngine.h"
+#include "engine/EngineCore.h"
 
 #include <cmath>
 
@@ -15,19 +15,19 @@ namespace
 
     /** A first-order design written as a biquad (b2 = a2 = 0), so that every filter keeps a
     second-order state and a later second-order design never reallocates it. */
-    CompressorEngine::FilterDesign asBiquad (const std::array<float, 4>& firstOrder) noexcept
+    EngineCore::FilterDesign asBiquad (const std::array<float, 4>& firstOrder) noexcept
     {
         return { firstOrder[0], firstOrder[1], 0.0f, firstOrder[2], firstOrder[3], 0.0f };
     }
 
-    void install (CompressorEngine::Filter& filter, const CompressorEngine::FilterDesign& design)
+    void install (EngineCore::Filter& filter, const EngineCore::FilterDesign& design)
     {
         filter.setCoefficients (design);
         filter.reset();
     }
 } // namespace
 
-CompressorEngine::FilterDesign CompressorEngine::makeFilterDesign (int type, double rate, float frequency, float q) noexcept
+EngineCore::FilterDesign EngineCore::makeFilterDesign (int type, double rate, float frequency, float q) noexcept
 {
     const float f = juce::jlimit (1.0f, (float) (rate * highestDesignFraction), frequency);
 
@@ -39,7 +39,7 @@ CompressorEngine::FilterDesign CompressorEngine::makeFilterDesign (int type, dou
     }
 }
 
-void CompressorEngine::installPlaceholderFilters()
+void EngineCore::installPlaceholderFilters()
 {
     // Stand-ins for 48 kHz until a filter setting is taken over at the real rate.
     constexpr double rate = 48000.0;
@@ -52,7 +52,7 @@ void CompressorEngine::installPlaceholderFilters()
     install (bandPassFilters[1], makeFilterDesign (1, rate, 1000.0f, 0.5f));
 }
 
-void CompressorEngine::rebuildSideChainFilters() noexcept
+void EngineCore::rebuildSideChainFilters() noexcept
 {
     const float frequency = filterFrequency.load (std::memory_order_relaxed);
 
@@ -73,7 +73,7 @@ void CompressorEngine::rebuildSideChainFilters() noexcept
     }
 }
 
-CompressorEngine::FilterPair* CompressorEngine::filterPairForType (int type) noexcept
+EngineCore::FilterPair* EngineCore::filterPairForType (int type) noexcept
 {
     switch (type)
     {
@@ -84,14 +84,14 @@ CompressorEngine::FilterPair* CompressorEngine::filterPairForType (int type) noe
     }
 }
 
-void CompressorEngine::cleanActiveFilterStates() noexcept
+void EngineCore::cleanActiveFilterStates() noexcept
 {
     // NaN and states decayed to at most 1e-8 become 0, so filters never run on denormals or NaN.
     for (auto& filter : *activeFilters)
         filter.snapToZero();
 }
 
-void CompressorEngine::resetFilterStates() noexcept
+void EngineCore::resetFilterStates() noexcept
 {
     for (auto* pair : { &highPassFilters, &lowPassFilters, &bandPassFilters })
         for (auto& filter : *pair)

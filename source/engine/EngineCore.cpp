@@ -1,4 +1,4 @@
-#include "CompressorEngine.h"
+#include "engine/EngineCore.h"
 
 #include "engine/RoutineSupport.h"
 
@@ -7,16 +7,16 @@
 namespace
 {
     /** The mode's member routine, where no loop is compiled for it. */
-    void runModeBlockRoutine (CompressorEngine& e, juce::AudioBuffer<float>& buffer)
+    void runModeBlockRoutine (EngineCore& e, juce::AudioBuffer<float>& buffer)
     {
         (e.*e.modeBlockRoutine) (buffer);
     }
 }
 
-CompressorEngine::CompressorEngine()
-    : modeBlockRoutine (&CompressorEngine::processLeftRight),
-      linkedGainRoutine (&CompressorEngine::computeLinkedGainNone),
-      channelDetectRoutine (&CompressorEngine::detectLeftRight),
+EngineCore::EngineCore()
+    : modeBlockRoutine (&EngineCore::processLeftRight),
+      linkedGainRoutine (&EngineCore::computeLinkedGainNone),
+      channelDetectRoutine (&EngineCore::detectLeftRight),
       compiledRoutine (plainModeRoutine (leftRight, false, false))
 {
     installPlaceholderFilters();
@@ -28,7 +28,7 @@ CompressorEngine::CompressorEngine()
     thresholdRamp.endValue = 1.0f;
 }
 
-void CompressorEngine::forgetConstructionChanges() noexcept
+void EngineCore::forgetConstructionChanges() noexcept
 {
     activeFilters = &highPassFilters;
     filterChanged.store (false);
@@ -39,7 +39,7 @@ void CompressorEngine::forgetConstructionChanges() noexcept
 }
 
 //==============================================================================
-void CompressorEngine::prepare (double rate, int processed, int outputs)
+void EngineCore::prepare (double rate, int processed, int outputs)
 {
     const bool usableRate = std::isfinite (rate) && rate > 0.0;
     const int length = usableRate ? juce::roundToInt (rate * 2.0 * 100.0 / 1000.0) : 0;
@@ -73,7 +73,7 @@ void CompressorEngine::prepare (double rate, int processed, int outputs)
     parametersChanged.store (true, std::memory_order_release);
 }
 
-void CompressorEngine::reset() noexcept
+void EngineCore::reset() noexcept
 {
     clearLookAhead();
     resetFilterStates();
@@ -98,7 +98,7 @@ void CompressorEngine::reset() noexcept
 }
 
 //==============================================================================
-void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
+void EngineCore::processBlock (juce::AudioBuffer<float>& buffer,
                                      const juce::AudioBuffer<float>& mainKey,
                                      const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
@@ -174,7 +174,7 @@ void CompressorEngine::processBlock (juce::AudioBuffer<float>& buffer,
         cleanActiveFilterStates();
 }
 
-void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer,
+void EngineCore::processBypassed (juce::AudioBuffer<float>& buffer,
                                         const juce::AudioBuffer<float>& mainKey,
                                         const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
@@ -187,7 +187,7 @@ void CompressorEngine::processBypassed (juce::AudioBuffer<float>& buffer,
     processInactive (buffer, mainKey, sideChainKey);
 }
 
-void CompressorEngine::processInactive (juce::AudioBuffer<float>& buffer,
+void EngineCore::processInactive (juce::AudioBuffer<float>& buffer,
                                         const juce::AudioBuffer<float>& mainKey,
                                         const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
@@ -215,7 +215,7 @@ void CompressorEngine::processInactive (juce::AudioBuffer<float>& buffer,
             meters.push (c, point);
 }
 
-void CompressorEngine::clearUnprocessedOutputs (juce::AudioBuffer<float>& buffer) noexcept
+void EngineCore::clearUnprocessedOutputs (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int last = juce::jmin (outputChannels, buffer.getNumChannels());
 
@@ -224,7 +224,7 @@ void CompressorEngine::clearUnprocessedOutputs (juce::AudioBuffer<float>& buffer
 }
 
 //==============================================================================
-void CompressorEngine::takeOverDetectorSettings() noexcept
+void EngineCore::takeOverDetectorSettings() noexcept
 {
     auto& follower = dspCurve.follower;
     const float fs = (float) sampleRate;
@@ -304,13 +304,13 @@ void CompressorEngine::takeOverDetectorSettings() noexcept
 }
 
 //==============================================================================
-void CompressorEngine::updateProcessingMode() noexcept
+void EngineCore::updateProcessingMode() noexcept
 {
     processingMode.store (modeForSwitches (auditionOn.load(), lookAheadOn.load(), midSideOn.load() != 0, feedbackOn.load()));
     modeChanged.store (true, std::memory_order_release);
 }
 
-void CompressorEngine::selectModeRoutines() noexcept
+void EngineCore::selectModeRoutines() noexcept
 {
     modeChanged.exchange (false, std::memory_order_acquire);
 
@@ -321,18 +321,18 @@ void CompressorEngine::selectModeRoutines() noexcept
     };
 
     static constexpr Row rows[] = {
-        { &CompressorEngine::processLeftRight, &CompressorEngine::computeLinkedGainLeftRight },
-        { &CompressorEngine::processLeftRight, &CompressorEngine::computeLinkedGainLeftRightFeedback },
-        { &CompressorEngine::processLeftRightAudition, &CompressorEngine::computeLinkedGainNone },
-        { &CompressorEngine::processMidSide, &CompressorEngine::computeLinkedGainMidSide },
-        { &CompressorEngine::processMidSide, &CompressorEngine::computeLinkedGainMidSideFeedback },
-        { &CompressorEngine::processMidSideAudition, &CompressorEngine::computeLinkedGainNone },
-        { &CompressorEngine::processLeftRightLookAhead, &CompressorEngine::computeLinkedGainLeftRightLookAhead },
-        { &CompressorEngine::processLeftRightLookAhead, &CompressorEngine::computeLinkedGainLeftRightLookAheadFeedback },
-        { &CompressorEngine::processLeftRightLookAheadAudition, &CompressorEngine::computeLinkedGainNone },
-        { &CompressorEngine::processMidSideLookAhead, &CompressorEngine::computeLinkedGainMidSideLookAhead },
-        { &CompressorEngine::processMidSideLookAhead, &CompressorEngine::computeLinkedGainMidSideLookAheadFeedback },
-        { &CompressorEngine::processMidSideLookAheadAudition, &CompressorEngine::computeLinkedGainNone },
+        { &EngineCore::processLeftRight, &EngineCore::computeLinkedGainLeftRight },
+        { &EngineCore::processLeftRight, &EngineCore::computeLinkedGainLeftRightFeedback },
+        { &EngineCore::processLeftRightAudition, &EngineCore::computeLinkedGainNone },
+        { &EngineCore::processMidSide, &EngineCore::computeLinkedGainMidSide },
+        { &EngineCore::processMidSide, &EngineCore::computeLinkedGainMidSideFeedback },
+        { &EngineCore::processMidSideAudition, &EngineCore::computeLinkedGainNone },
+        { &EngineCore::processLeftRightLookAhead, &EngineCore::computeLinkedGainLeftRightLookAhead },
+        { &EngineCore::processLeftRightLookAhead, &EngineCore::computeLinkedGainLeftRightLookAheadFeedback },
+        { &EngineCore::processLeftRightLookAheadAudition, &EngineCore::computeLinkedGainNone },
+        { &EngineCore::processMidSideLookAhead, &EngineCore::computeLinkedGainMidSideLookAhead },
+        { &EngineCore::processMidSideLookAhead, &EngineCore::computeLinkedGainMidSideLookAheadFeedback },
+        { &EngineCore::processMidSideLookAheadAudition, &EngineCore::computeLinkedGainNone },
     };
 
     int mode = processingMode.load (std::memory_order_relaxed);
@@ -346,14 +346,14 @@ void CompressorEngine::selectModeRoutines() noexcept
 
     activeMode = mode;
     modeBlockRoutine = rows[mode].block;
-    linkedGainRoutine = linked ? rows[mode].linked : &CompressorEngine::computeLinkedGainNone;
+    linkedGainRoutine = linked ? rows[mode].linked : &EngineCore::computeLinkedGainNone;
 
     if (linked)
-        channelDetectRoutine = midSide ? &CompressorEngine::detectNone : &CompressorEngine::readInputSample;
+        channelDetectRoutine = midSide ? &EngineCore::detectNone : &EngineCore::readInputSample;
     else if (midSide)
-        channelDetectRoutine = feedback ? &CompressorEngine::detectMidSideFeedback : &CompressorEngine::detectMidSide;
+        channelDetectRoutine = feedback ? &EngineCore::detectMidSideFeedback : &EngineCore::detectMidSide;
     else
-        channelDetectRoutine = feedback ? &CompressorEngine::detectLeftRightFeedback : &CompressorEngine::detectLeftRight;
+        channelDetectRoutine = feedback ? &EngineCore::detectLeftRightFeedback : &EngineCore::detectLeftRight;
 
     // The compiled loop and the gain deferral from the same reading of the switches.
     const auto compiled = routinesByPointer ? nullptr : plainModeRoutine (mode, linked, feedback);
@@ -368,13 +368,13 @@ void CompressorEngine::selectModeRoutines() noexcept
 }
 
 //==============================================================================
-void CompressorEngine::setInputSliderMode (const bool& on) noexcept
+void EngineCore::setInputSliderMode (const bool& on) noexcept
 {
     inputSliderMode.store (on);
     updateInputGainSettings();
 }
 
-void CompressorEngine::updateInputGainSettings() noexcept
+void EngineCore::updateInputGainSettings() noexcept
 {
     const float gain = inputGain.load();
 
