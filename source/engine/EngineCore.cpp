@@ -99,8 +99,8 @@ void EngineCore::reset() noexcept
 
 //==============================================================================
 void EngineCore::processBlock (juce::AudioBuffer<float>& buffer,
-                                     const juce::AudioBuffer<float>& mainKey,
-                                     const juce::AudioBuffer<float>& sideChainKey) noexcept
+                               const juce::AudioBuffer<float>& mainKey,
+                               const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -175,8 +175,8 @@ void EngineCore::processBlock (juce::AudioBuffer<float>& buffer,
 }
 
 void EngineCore::processBypassed (juce::AudioBuffer<float>& buffer,
-                                        const juce::AudioBuffer<float>& mainKey,
-                                        const juce::AudioBuffer<float>& sideChainKey) noexcept
+                                  const juce::AudioBuffer<float>& mainKey,
+                                  const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -188,8 +188,8 @@ void EngineCore::processBypassed (juce::AudioBuffer<float>& buffer,
 }
 
 void EngineCore::processInactive (juce::AudioBuffer<float>& buffer,
-                                        const juce::AudioBuffer<float>& mainKey,
-                                        const juce::AudioBuffer<float>& sideChainKey) noexcept
+                                  const juce::AudioBuffer<float>& mainKey,
+                                  const juce::AudioBuffer<float>& sideChainKey) noexcept
 {
     // Settings, ramps and mode changes wait until processing is active again; the key lines
     // take the key of the source the next active block will use.
