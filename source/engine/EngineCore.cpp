@@ -356,7 +356,9 @@ void EngineCore::selectModeRoutines() noexcept
         channelDetectRoutine = feedback ? &EngineCore::detectLeftRightFeedback : &EngineCore::detectLeftRight;
 
     // The compiled loop and the gain deferral from the same reading of the switches.
-    const auto compiled = routinesByPointer ? nullptr : plainModeRoutine (mode, linked, feedback);
+    const auto compiled = routinesByPointer         ? nullptr
+                          : modeHasLookAhead (mode) ? lookAheadModeRoutine (mode, linked, feedback)
+                                                    : plainModeRoutine (mode, linked, feedback);
     compiledRoutine = compiled != nullptr ? compiled : &runModeBlockRoutine;
 
     gainsDeferred = feedback;

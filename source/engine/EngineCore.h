@@ -134,8 +134,9 @@ public:
     ModeBlockRoutine modeBlockRoutine;
     LinkedGainRoutine linkedGainRoutine;
     ChannelDetectRoutine channelDetectRoutine;
-    /** The loop compiled for the installed mode and detection. The routine members above are the
-        per-sample reference it is tested against, which it calls only where no loop is compiled. */
+    /** The loop compiled for the installed mode and detection: processBlock's one call. The routine
+        members above are the per-sample reference it is tested against, which it calls only where no
+        loop is compiled. */
     CompiledRoutine compiledRoutine;
     /** The mode whose routines are installed. */
     int activeMode = leftRight;
@@ -264,6 +265,16 @@ public:
     float detectNone (juce::AudioBuffer<float>& buffer, int channel, int sample);
 
     // Routines of the look-ahead modes
+
+    /** At the start of every look-ahead block: false while the lines are unsized (nothing to do);
+        else takes the lines (cleared after a plain mode ran) and the block's routine flags. */
+    bool startLookAheadBlock() noexcept;
+
+    /** The per-sample loops of processLeftRightLookAhead and processMidSideLookAhead after
+        startLookAheadBlock, with the rings catching up where `catchingUp` (lookAheadCatchingUp). */
+    void leftRightLookAheadSamples (juce::AudioBuffer<float>& buffer, bool catchingUp) noexcept;
+    void midSideLookAheadSamples (juce::AudioBuffer<float>& buffer, bool catchingUp) noexcept;
+
     void processLeftRightLookAhead (juce::AudioBuffer<float>& buffer);
     void processLeftRightLookAheadAudition (juce::AudioBuffer<float>& buffer);
     void processMidSideLookAhead (juce::AudioBuffer<float>& buffer);
@@ -285,8 +296,12 @@ public:
     void selectModeRoutines() noexcept;
 
     /** The compiled routine of a mode without look-ahead (0 to 5) for the switches; null for the
-        look-ahead modes, whose member routines choose their compiled loops themselves. */
+        look-ahead modes. */
     static CompiledRoutine plainModeRoutine (int mode, bool linked, bool feedback) noexcept;
+
+    /** The compiled routine of a look-ahead mode (6, 7, 9, 10) for the switches; null for the
+        audition modes and the plain ones. */
+    static CompiledRoutine lookAheadModeRoutine (int mode, bool linked, bool feedback) noexcept;
 
     /** Runs the block routines through the routine members, sample by sample, instead of the
         loops compiled for each detection: the reference those loops are tested against. Set

@@ -745,33 +745,6 @@ namespace
         }
     }
 
-    /** The detection of a look-ahead routine: per channel (with feedback while the gains are
-    deferred) or the installed linked routine, when it agrees with the link flag of the block and
-    with the deferral; false otherwise. */
-    bool lookAheadDetection (const Engine& e, bool midSide, Detection& detection) noexcept
-    {
-        const auto routine = e.linkedGainRoutine;
-        const bool deferred = e.gainsDeferred;
-
-        if (! e.routineFlags.linked)
-        {
-            detection = deferred ? Detection::perChannelFeedback : Detection::perChannel;
-            return true;
-        }
-
-        const auto plain = midSide ? &Engine::computeLinkedGainMidSideLookAhead : &Engine::computeLinkedGainLeftRightLookAhead;
-        const auto withFeedback = midSide ? &Engine::computeLinkedGainMidSideLookAheadFeedback : &Engine::computeLinkedGainLeftRightLookAheadFeedback;
-
-        if (routine == plain && ! deferred)
-            detection = Detection::linked;
-        else if (routine == withFeedback && deferred)
-            detection = Detection::linkedFeedback;
-        else
-            return false;
-
-        return true;
-    }
-
     /** Whether the key lines' levels of a block's batches can be read ahead: no ramp runs (or, where
     `thresholdSteps` is true, the threshold's alone: a feed-forward detection that takes its gains
     after the sample's ramp step), and the look-ahead slots of a batch are never written within it. */
@@ -790,6 +763,11 @@ namespace
     template <Detection detection>
     struct LeftRightLookAhead
     {
+        static void perSample (Engine& e, juce::AudioBuffer<float>& buffer, bool catchingUp) noexcept
+        {
+            e.leftRightLookAheadSamples (buffer, catchingUp);
+        }
+
         template <int channels>
         struct Run
         {
@@ -806,6 +784,11 @@ namespace
     template <Detection detection>
     struct MidSideLookAhead
     {
+        static void perSample (Engine& e, juce::AudioBuffer<float>& buffer, bool catchingUp) noexcept
+        {
+            e.midSideLookAheadSamples (buffer, catchingUp);
+        }
+
         template <int channels>
         struct Run
         {
@@ -821,20 +804,52 @@ namespace
         };
     };
 
-    template <template <Detection> class Family>
-    bool runDetection (Engine& e, juce::AudioBuffer<float>& buffer, Detection detection) noexcept
+    /** The compiled routine of a look-ahead mode and its detection. The per-sample routine takes
+    the blocks the loops are not compiled for: while the rings catch up, for another channel count,
+    and in a block whose link switch is ahead of the installed routines. */
+    template <template <Detection> class Family, Detection detection>
+    void runLookAhead (Engine& e, juce::AudioBuffer<float>& buffer) noexcept
     {
-        switch (detection)
-        {
-            case Detection::perChannel: return forChannelCount<Family<Detection::perChannel>::template Run> (e, buffer);
-            case Detection::perChannelFeedback: return forChannelCount<Family<Detection::perChannelFeedback>::template Run> (e, buffer);
-            case Detection::linked: return forChannelCount<Family<Detection::linked>::template Run> (e, buffer);
-            case Detection::linkedFeedback: return forChannelCount<Family<Detection::linkedFeedback>::template Run> (e, buffer);
-        }
+        if (! e.startLookAheadBlock())
+            return;
 
-        return false;
+        const bool catchingUp = e.lookAheadCatchingUp();
+
+        if (catchingUp || e.routineFlags.linked != isLinked (detection)
+            || ! forChannelCount<Family<detection>::template Run> (e, buffer))
+            Family<detection>::perSample (e, buffer, catchingUp);
+    }
+
+    template <template <Detection> class Family>
+    EngineCore::CompiledRoutine lookAheadRoutineOf (bool linked, bool feedback) noexcept
+    {
+        if (linked)
+            return feedback ? &runLookAhead<Family, Detection::linkedFeedback> : &runLookAhead<Family, Detection::linked>;
+        return feedback ? &runLookAhead<Family, Detection::perChannelFeedback> : &runLookAhead<Family, Detection::perChannel>;
     }
 } // namespace
+
+EngineCore::CompiledRoutine EngineCore::lookAheadModeRoutine (int mode, bool linked, bool feedback) noexcept
+{
+    switch (mode)
+    {
+        case leftRightLookAhead:
+        case leftRightLookAheadFeedback: return lookAheadRoutineOf<LeftRightLookAhead> (linked, feedback);
+        case midSideLookAhead:
+        case midSideLookAheadFeedback: return lookAheadRoutineOf<MidSideLookAhead> (linked, feedback);
+        default: return nullptr;
+    }
+}
+
+bool EngineCore::startLookAheadBlock() noexcept
+{
+    if (lookAhead[0].size() <= 0)
+        return false;
+
+    takeLookAheadLines (*this);
+    takeRoutineFlags();
+    return true;
+}
 
 //==============================================================================
 // Storage
@@ -958,12 +973,9 @@ void EngineCore::rampLookAheadGain (const int& channel) noexcept
 
 void EngineCore::delayInactive (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key) noexcept
 {
-    if (lookAhead[0].size() <= 0)
+    if (! startLookAheadBlock())
         return;
 
-    takeLookAheadLines (*this);
-
-    takeRoutineFlags();
     const int numSamples = buffer.getNumSamples();
     const int keyCount = key.getNumChannels();
 
@@ -1026,18 +1038,12 @@ void EngineCore::delayInactive (juce::AudioBuffer<float>& buffer, const juce::Au
 
 void EngineCore::processLeftRightLookAhead (juce::AudioBuffer<float>& buffer)
 {
-    if (lookAhead[0].size() <= 0)
-        return;
+    if (startLookAheadBlock())
+        leftRightLookAheadSamples (buffer, lookAheadCatchingUp());
+}
 
-    takeLookAheadLines (*this);
-
-    takeRoutineFlags();
-    const bool catchingUp = lookAheadCatchingUp();
-
-    if (Detection detection; ! routinesByPointer && ! catchingUp && lookAheadDetection (*this, false, detection)
-                             && runDetection<LeftRightLookAhead> (*this, buffer, detection))
-        return;
-
+void EngineCore::leftRightLookAheadSamples (juce::AudioBuffer<float>& buffer, bool catchingUp) noexcept
+{
     const int numSamples = buffer.getNumSamples();
     const bool linked = routineFlags.linked;
 
@@ -1132,12 +1138,9 @@ void EngineCore::computeLinkedGainLeftRightLookAheadFeedback (juce::AudioBuffer<
 
 void EngineCore::processLeftRightLookAheadAudition (juce::AudioBuffer<float>& buffer)
 {
-    if (lookAhead[0].size() <= 0)
+    if (! startLookAheadBlock())
         return;
 
-    takeLookAheadLines (*this);
-
-    takeRoutineFlags();
     const int numSamples = buffer.getNumSamples();
 
     for (int i = 0; i < numSamples; ++i)
@@ -1173,18 +1176,12 @@ void EngineCore::processLeftRightLookAheadAudition (juce::AudioBuffer<float>& bu
 
 void EngineCore::processMidSideLookAhead (juce::AudioBuffer<float>& buffer)
 {
-    if (lookAhead[0].size() <= 0)
-        return;
+    if (startLookAheadBlock())
+        midSideLookAheadSamples (buffer, lookAheadCatchingUp());
+}
 
-    takeLookAheadLines (*this);
-
-    takeRoutineFlags();
-    const bool catchingUp = lookAheadCatchingUp();
-
-    if (Detection detection; ! routinesByPointer && ! catchingUp && lookAheadDetection (*this, true, detection)
-                             && runDetection<MidSideLookAhead> (*this, buffer, detection))
-        return;
-
+void EngineCore::midSideLookAheadSamples (juce::AudioBuffer<float>& buffer, bool catchingUp) noexcept
+{
     const int numSamples = buffer.getNumSamples();
     const bool linked = routineFlags.linked;
     auto& left = lookAhead[0];
@@ -1335,12 +1332,9 @@ void EngineCore::computeLinkedGainMidSideLookAheadFeedback (juce::AudioBuffer<fl
 
 void EngineCore::processMidSideLookAheadAudition (juce::AudioBuffer<float>& buffer)
 {
-    if (lookAhead[0].size() <= 0)
+    if (! startLookAheadBlock())
         return;
 
-    takeLookAheadLines (*this);
-
-    takeRoutineFlags();
     const int numSamples = buffer.getNumSamples();
     auto& left = lookAhead[0];
     auto& right = lookAhead[1];
