@@ -38,6 +38,19 @@ void EngineCore::forgetConstructionChanges() noexcept
     keyBus = 0;
 }
 
+void EngineCore::dropStereoSettings() noexcept
+{
+    midSideOn.store (0);
+    channelsLinked.store (false);
+    updateProcessingMode();
+
+    balanceRamp.target.store (0.0f);
+    balanceRamp.current = 0.0f;
+    balanceRamp.active = false;
+    balanceExponents = { 1.0f, 1.0f };
+    keyWeights = { 1.0f, 1.0f };
+}
+
 //==============================================================================
 void EngineCore::prepare (double rate, int processed, int outputs)
 {

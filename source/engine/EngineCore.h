@@ -21,7 +21,9 @@ namespace routines
 
 /*  The compressor engine's state and routines: every setting the listeners hand over, the ramps,
     the side-chain filters, the detection state, the look-ahead delay and the meter points, and the
-    routines that process one block in place. The processor reaches it through CompressorEngine.
+    routines that process one block in place. All of it is public, for the engine's own files and
+    the tests; the processor holds a CompressorEngine, which shows only the host entry points, the
+    setting side and what the listeners and the editor write or read.
 
     Threads:
     - processBlock, processInactive, reset, the routines and everything they touch run on the
@@ -80,6 +82,12 @@ public:
         and ramps to them while the plug-in is on. */
     void updateInputGainSettings() noexcept;
 
+    /** With one processed channel: mid/side and link off, and the balance centred at once (its
+        ramp stopped at 0 dB, neutral exponents and key weights), so that settings made while the
+        bus was stereo do not linger. Host's preparing thread, while no block runs, as it also
+        writes audio-thread state. */
+    void dropStereoSettings() noexcept;
+
     //==============================================================================
     // Settings, written from any setting thread (the listeners): value first, then the
     // setting's own flag, then the summary flag; the audio thread takes them over at the next
@@ -127,8 +135,10 @@ public:
     std::atomic<bool> followerChanged { false }, attackChanged { false }, releaseChanged { false },
         holdChanged { false }, diodeChanged { false }, autoReleaseChanged { false };
 
+    // The look-ahead time is with the look-ahead state below.
+
     //==============================================================================
-    // Audio-thread state (prepare and reset also write it, while no block runs)
+    // Audio-thread state (prepare, reset and dropStereoSettings also write it, while no block runs)
 
     // Routines of the installed mode
     ModeBlockRoutine modeBlockRoutine;
@@ -183,6 +193,7 @@ public:
     int outputChannels = 0;
     double sampleRate = 0.0;
 
+    // Ramp steps (audio thread)
     /** Starts the ramps whose targets changed; audio thread, once per block. */
     void startParameterRamps (const float& blockSize) noexcept;
     /** Steps every running ramp by one sample; audio thread. */
@@ -309,7 +320,9 @@ public:
     bool routinesByPointer = false;
 
     //==============================================================================
-    // Look-ahead (sized by prepare)
+    // Look-ahead. `delayLength` (the lines' length, the latency) is set by prepare and read on
+    // any thread; `lookAheadMs` and `lookAheadChanged` are settings (see above); the rest is
+    // audio-thread state, in storage that prepare sizes.
     std::atomic<int> delayLength { 0 };
     std::atomic<float> lookAheadMs { 0.0f };
     std::atomic<bool> lookAheadChanged { false };

@@ -78,7 +78,7 @@ void QorWrenAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     engine.prepare (sampleRate, processed, getTotalNumOutputChannels());
 
     if (engine.lookAheadOn.load())
-        setLatencySamples (engine.delayLength.load());
+        setLatencySamples (engine.lookAheadLatency());
 
     // The graph reads its curve on the message thread: the reset goes there.
     requestGraphFollowerReset (sampleRate);

@@ -264,7 +264,7 @@ void QorWrenAudioProcessor::createStateListeners()
     addBool (AHE_ON_OFF_ID, [this, &e] (const bool& v)
              {
         // The framework tells the host only of a change.
-        setLatencySamples (v ? e.delayLength.load() : 0);
+        setLatencySamples (v ? e.lookAheadLatency() : 0);
         e.lookAheadOn.store (v);
         e.updateProcessingMode(); });
 
@@ -299,14 +299,6 @@ void QorWrenAudioProcessor::reapplyChannelSettings()
     }
 
     // One channel: settings made while the bus was stereo must not linger. No block runs during
-    // prepare, so the audio thread's balance state may be reset here.
-    engine.midSideOn.store (0);
-    engine.channelsLinked.store (false);
-    engine.updateProcessingMode();
-
-    engine.balanceRamp.target.store (0.0f);
-    engine.balanceRamp.current = 0.0f;
-    engine.balanceRamp.active = false;
-    engine.balanceExponents = { 1.0f, 1.0f };
-    engine.keyWeights = { 1.0f, 1.0f };
+    // prepare, so the engine may reset its balance state at once.
+    engine.dropStereoSettings();
 }
