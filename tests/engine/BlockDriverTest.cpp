@@ -5,14 +5,14 @@
 #include <limits>
 #include <random>
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "processor/Constants.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorFixture.h"
 
 namespace
 {
-    using Engine = CompressorEngine;
+    using Engine = EngineCore;
 
     /** The modes' switches: audition, look-ahead, mid/side and feedback. */
     struct Switches

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "processor/ListenerConversions.h"
 #include "support/AllocationCounter.h"
 
@@ -42,7 +42,7 @@ namespace
         a follower that follows at once, threshold -20 dB and ratio 4 with a hard knee. */
     struct Rig
     {
-        CompressorEngine engine;
+        EngineCore engine;
 
         explicit Rig (int channels = 2)
         {
@@ -349,11 +349,11 @@ TEST (BlockRoutines, BalancedGainsAreNeverNaN)
 {
     const float minusInfinity = -std::numeric_limits<float>::infinity();
 
-    EXPECT_EQ (CompressorEngine::balancedGain (0.0f, minusInfinity, 0.0f), 1.0f);
-    EXPECT_EQ (CompressorEngine::balancedGain (0.25f, std::log10 (0.25f), 0.0f), 1.0f);
-    EXPECT_EQ (CompressorEngine::balancedGain (0.0f, minusInfinity, 0.5f), 0.0f);
-    EXPECT_NEAR (CompressorEngine::balancedGain (0.25f, std::log10 (0.25f), 0.5f), 0.5f, 1e-6f);
-    EXPECT_NEAR (CompressorEngine::balancedGain (0.25f, std::log10 (0.25f), 1.0f), 0.25f, 1e-6f);
+    EXPECT_EQ (EngineCore::balancedGain (0.0f, minusInfinity, 0.0f), 1.0f);
+    EXPECT_EQ (EngineCore::balancedGain (0.25f, std::log10 (0.25f), 0.0f), 1.0f);
+    EXPECT_EQ (EngineCore::balancedGain (0.0f, minusInfinity, 0.5f), 0.0f);
+    EXPECT_NEAR (EngineCore::balancedGain (0.25f, std::log10 (0.25f), 0.5f), 0.5f, 1e-6f);
+    EXPECT_NEAR (EngineCore::balancedGain (0.25f, std::log10 (0.25f), 1.0f), 0.25f, 1e-6f);
 
     // A negative ratio drives the gain of a hot signal to 0; with the balance at +96 dB linked
     // detection then gives channel 0 gain 1 and channel 1 gain 0.

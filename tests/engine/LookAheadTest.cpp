@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "engine/LookAhead.h"
 #include "processor/Constants.h"
 #include "support/AllocationCounter.h"
@@ -644,7 +644,7 @@ namespace
     ramp and rampLookAheadGain, as the look-ahead routines drive them. */
     struct EngineRun
     {
-        CompressorEngine engine;
+        EngineCore engine;
         std::array<std::unique_ptr<PlainLookAhead>, 2> models;
 
         void prepare (double rate)
@@ -747,7 +747,7 @@ TEST (LookAheadEngine, DueGainsMatchThePlainRingAcrossLookAheadChangesAndARePrep
 
 TEST (LookAheadEngine, ResetAndPrepareLeaveNoOldStateAndTheLookAheadInsideTheLine)
 {
-    CompressorEngine engine;
+    EngineCore engine;
     engine.prepare (96000.0, 2, 2);
     engine.lookAheadSamples = 19000;
     engine.lookAheadTarget = 19000;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "engine/MeterFeed.h"
 
 #include <cmath>
@@ -263,7 +263,7 @@ TEST (MeterFeed, ThePacerTakesWholeFramesAndCarriesTheFraction)
 
 TEST (MeterFeed, TheEngineFoldsTheChannelsOfASampleIntoOneHistoryPoint)
 {
-    CompressorEngine engine;
+    EngineCore engine;
     engine.prepare (480.0, 2, 2); // 8 samples per frame
     engine.meterFeed.levelMetersEnabled.store (true);
     engine.meterFeed.levelHistoryEnabled.store (true);

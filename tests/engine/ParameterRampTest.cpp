@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "engine/GainKernels.h"
 
 namespace
@@ -72,7 +72,7 @@ namespace
             ASSERT_FALSE (engine.transitionRunning);
         }
 
-        CompressorEngine engine;
+        EngineCore engine;
     };
 } // namespace
 
@@ -361,7 +361,7 @@ TEST_F (Ramps, TheBalanceRampDerivesItsTermsOnlyWithTwoChannels)
     advance (128);
     EXPECT_FLOAT_EQ (engine.balanceExponents[0], 0.9375f);
 
-    CompressorEngine mono;
+    EngineCore mono;
     mono.prepare (48000.0, 1, 1);
     mono.balanceRamp.target.store (6.0f);
     mono.balanceRamp.restartRequested.store (true);
@@ -405,7 +405,7 @@ TEST (LookAheadTarget, IsClampedIntoTheDelayLine)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.milliseconds << " ms at " << c.rate);
-        EXPECT_EQ (CompressorEngine::lookAheadTargetFor (c.milliseconds, c.rate, c.length), c.expected);
+        EXPECT_EQ (EngineCore::lookAheadTargetFor (c.milliseconds, c.rate, c.length), c.expected);
     }
 }
 
@@ -442,7 +442,7 @@ namespace
 {
     /** A batch's ramp steps as the routines take them: the threshold's run at once, the rest (after
     it lands, or after a setting that needs the full derivation) sample by sample. */
-    void takeBatchSteps (CompressorEngine& e, routines::CurveSteps& steps, int count, bool batched)
+    void takeBatchSteps (EngineCore& e, routines::CurveSteps& steps, int count, bool batched)
     {
         int j = batched ? e.advanceThresholdRampAlone (steps, count) : 0;
 
@@ -471,7 +471,7 @@ TEST (ThresholdRun, TakesTheSampleBySampleStepsBitForBitThroughALandingAndASetti
     {
         const float knee = c.knee;
         SCOPED_TRACE (testing::Message() << "from " << c.fromDb << " dB to " << c.toDb << " dB");
-        CompressorEngine engines[2];
+        EngineCore engines[2];
         routines::CurveSteps steps[2];
 
         for (auto& e : engines)

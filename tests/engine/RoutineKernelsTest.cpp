@@ -28,7 +28,7 @@ TEST (RoutineKernels, LinkedGainsRaisedToTheBalanceExponentsStayWithinAMillionth
 
         routines::BalancedGains balanced (g);
         ASSERT_NEAR (balanced.raisedTo (e), exact, 1.0e-6 * exact) << g << " ^ " << e;
-        ASSERT_NEAR (CompressorEngine::balancedGain (g, std::log10 (g), e), exact, 1.0e-6 * exact) << g << " ^ " << e;
+        ASSERT_NEAR (EngineCore::balancedGain (g, std::log10 (g), e), exact, 1.0e-6 * exact) << g << " ^ " << e;
     }
 }
 
@@ -43,19 +43,19 @@ TEST (RoutineKernels, LinkedGainsKeepTheSpecialExponentsAndGains)
 
         // g to the power 0 is no compression, even for a gain of 0.
         EXPECT_EQ (balanced.raisedTo (0.0f), 1.0f);
-        EXPECT_EQ (CompressorEngine::balancedGain (g, std::log10 (g), 0.0f), 1.0f);
+        EXPECT_EQ (EngineCore::balancedGain (g, std::log10 (g), 0.0f), 1.0f);
 
         if (g > 0.0f)
         {
             // g to the power 1 is g itself, bit for bit.
             EXPECT_EQ (balanced.raisedTo (1.0f), g);
-            EXPECT_EQ (CompressorEngine::balancedGain (g, std::log10 (g), 1.0f), g);
+            EXPECT_EQ (EngineCore::balancedGain (g, std::log10 (g), 1.0f), g);
         }
         else
         {
             EXPECT_EQ (balanced.raisedTo (0.5f), 0.0f);
             EXPECT_EQ (balanced.raisedTo (1.0f), 0.0f);
-            EXPECT_EQ (CompressorEngine::balancedGain (g, std::log10 (g), 0.5f), 0.0f);
+            EXPECT_EQ (EngineCore::balancedGain (g, std::log10 (g), 0.5f), 0.0f);
         }
     }
 }

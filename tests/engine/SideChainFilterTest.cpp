@@ -5,12 +5,12 @@
 #include <vector>
 #include <algorithm>
 
-#include "engine/CompressorEngine.h"
+#include "engine/EngineCore.h"
 #include "support/AllocationCounter.h"
 
 namespace
 {
-    using Filter = CompressorEngine::Filter;
+    using Filter = EngineCore::Filter;
 
     /** Steady-state gain of a filter for a sine: one second to settle, then the RMS of one second. */
     double measureGain (Filter& filter, double rate, double frequency)
@@ -57,7 +57,7 @@ namespace
         return 0.0;
     }
 
-    Filter& filterOf (CompressorEngine& engine, Type type, size_t channel)
+    Filter& filterOf (EngineCore& engine, Type type, size_t channel)
     {
         switch (type)
         {
@@ -75,7 +75,7 @@ namespace
                                                                                               : "low-pass"; }
 
     /** Runs one active block so that pending filter changes are taken over. */
-    void processOneBlock (CompressorEngine& engine, int channels)
+    void processOneBlock (EngineCore& engine, int channels)
     {
         juce::AudioBuffer<float> buffer (channels, 64);
         buffer.clear();
@@ -86,7 +86,7 @@ namespace
 
 TEST (SideChainFilters, MatchTheirDesignsAtTheRealRate)
 {
-    CompressorEngine engine;
+    EngineCore engine;
     engine.prepare (48000.0, 2, 2);
     engine.filterFrequency.store (1000.0f);
     engine.rebuildSideChainFilters();
@@ -104,7 +104,7 @@ TEST (SideChainFilters, MatchTheirDesignsAtTheRealRate)
 TEST (SideChainFilters, AFrequencyChangeWithTheFilterOffRebuildsEveryFilterOfBothChannels)
 {
     // A mono main bus: the second channel still serves a stereo side chain in linked detection.
-    CompressorEngine engine;
+    EngineCore engine;
     engine.prepare (44100.0, 1, 1);
     processOneBlock (engine, 1);
 
@@ -128,7 +128,7 @@ TEST (SideChainFilters, FrequenciesAtOrAboveHalfTheRateGiveStableDesigns)
     for (double rate : { 32000.0, 22050.0 })
     {
         SCOPED_TRACE (rate);
-        CompressorEngine engine;
+        EngineCore engine;
         engine.prepare (rate, 2, 2);
         engine.filterFrequency.store (20000.0f);
         engine.rebuildSideChainFilters();
@@ -154,7 +154,7 @@ TEST (SideChainFilters, FrequenciesAtOrAboveHalfTheRateGiveStableDesigns)
 
 TEST (SideChainFilters, HaveTheirStandInsFromConstructionAndRebuildWithoutAllocating)
 {
-    CompressorEngine engine;
+    EngineCore engine;
 
     // The stand-ins for 48 kHz: channel 0 a high-pass at 15 Hz with Q 0.5, channel 1 a first-order
     // high-pass at 20 Hz.
@@ -186,7 +186,7 @@ TEST (SideChainFilters, HaveTheirStandInsFromConstructionAndRebuildWithoutAlloca
 
 TEST (SideChainFilters, StatesLeftNaNAreClearedAfterAnActiveBlockWhileTheFilterIsOn)
 {
-    CompressorEngine engine;
+    EngineCore engine;
     engine.prepare (48000.0, 2, 2);
     engine.filterOn.store (true);
     processOneBlock (engine, 2);
@@ -204,14 +204,14 @@ TEST (SideChainFilters, ComputeWhatTheFrameworksFilterComputesBitForBit)
 {
     // The key filter is our own inline section; the stored sessions' results were made with the
     // framework's filter, so both must agree exactly for every design, including first order.
-    const CompressorEngine::FilterDesign designs[] = {
-        CompressorEngine::makeFilterDesign (0, 44100.0, 15.0f, 0.5f),
-        CompressorEngine::makeFilterDesign (1, 48000.0, 1000.0f, 1.0f),
-        CompressorEngine::makeFilterDesign (2, 96000.0, 19000.0f, 0.5f),
-        CompressorEngine::makeFilterDesign (2, 22050.0, 20000.0f, 0.5f),
+    const EngineCore::FilterDesign designs[] = {
+        EngineCore::makeFilterDesign (0, 44100.0, 15.0f, 0.5f),
+        EngineCore::makeFilterDesign (1, 48000.0, 1000.0f, 1.0f),
+        EngineCore::makeFilterDesign (2, 96000.0, 19000.0f, 0.5f),
+        EngineCore::makeFilterDesign (2, 22050.0, 20000.0f, 0.5f),
         []
         { const auto d = juce::dsp::IIR::ArrayCoefficients<float>::makeFirstOrderHighPass (48000.0, 20.0f);
-             return CompressorEngine::FilterDesign { d[0], d[1], 0.0f, d[2], d[3], 0.0f }; }(),
+             return EngineCore::FilterDesign { d[0], d[1], 0.0f, d[2], d[3], 0.0f }; }(),
     };
 
     juce::Random random (7);

@@ -83,7 +83,7 @@ TEST (ListenerConversions, AnUnknownFilterTypeKeepsTheOneInUse)
 //==============================================================================
 namespace
 {
-    void clearRequests (CompressorEngine& e)
+    void clearRequests (EngineCore& e)
     {
         for (auto* ramp : { &e.audioInputGainRamp, &e.detectorGainRamp, &e.makeupRamp, &e.masterRamp, &e.balanceRamp, &e.thresholdRamp })
             ramp->restartRequested.store (false);

@@ -2,6 +2,7 @@
 
 #include "processor/Constants.h"
 #include "processor/PluginProcessor.h"
+#include "support/EngineTestAccess.h"
 
 namespace
 {
@@ -21,7 +22,9 @@ namespace
         p.valueTreeState.state.setProperty (key, value, nullptr);
     }
 
-    void clearRateFlags (CompressorEngine& e)
+    EngineCore& engineOf (QorWrenAudioProcessor& p) { return EngineTestAccess::internals (p.engine); }
+
+    void clearRateFlags (EngineCore& e)
     {
         for (auto* flag : { &e.detectorSettingsChanged, &e.followerChanged, &e.attackChanged, &e.releaseChanged,
                             &e.holdChanged, &e.diodeChanged, &e.autoReleaseChanged, &e.filterChanged,
@@ -29,7 +32,7 @@ namespace
             flag->store (false);
     }
 
-    bool allRateFlagsRaised (const CompressorEngine& e)
+    bool allRateFlagsRaised (const EngineCore& e)
     {
         for (auto* flag : { &e.detectorSettingsChanged, &e.followerChanged, &e.attackChanged, &e.releaseChanged,
                             &e.holdChanged, &e.diodeChanged, &e.autoReleaseChanged, &e.filterChanged,
@@ -104,11 +107,11 @@ TEST (Processor, PrepareSetsTheLookAheadLengthForTheRate)
         SCOPED_TRACE (rate);
         QorWrenAudioProcessor p;
         p.prepareToPlay (rate, 512);
-        EXPECT_EQ (p.engine.delayLength.load(), length);
+        EXPECT_EQ (engineOf (p).delayLength.load(), length);
         EXPECT_EQ (p.preparedSampleRate, juce::roundToInt (rate));
         EXPECT_EQ (p.preparedBlockSize, 512);
         EXPECT_EQ (p.mainChannelCount.load(), 2);
-        EXPECT_EQ (p.engine.processedChannels, 2);
+        EXPECT_EQ (engineOf (p).processedChannels, 2);
         EXPECT_EQ (p.getLatencySamples(), 0);
     }
 }
@@ -133,15 +136,15 @@ TEST (Processor, RepeatedPrepareChangesNothingButARateChangeRaisesEverySetting)
 {
     QorWrenAudioProcessor p;
     p.prepareToPlay (48000.0, 512);
-    EXPECT_TRUE (allRateFlagsRaised (p.engine));
+    EXPECT_TRUE (allRateFlagsRaised (engineOf (p)));
 
-    clearRateFlags (p.engine);
+    clearRateFlags (engineOf (p));
     p.prepareToPlay (48000.0, 512);
-    EXPECT_FALSE (p.engine.detectorSettingsChanged.load());
-    EXPECT_FALSE (p.engine.filterChanged.load());
+    EXPECT_FALSE (engineOf (p).detectorSettingsChanged.load());
+    EXPECT_FALSE (engineOf (p).filterChanged.load());
 
     p.prepareToPlay (44100.0, 512);
-    EXPECT_TRUE (allRateFlagsRaised (p.engine));
+    EXPECT_TRUE (allRateFlagsRaised (engineOf (p)));
 }
 
 TEST (Processor, PreparesAgainWhenTheMainBusTurnsMono)
@@ -153,8 +156,8 @@ TEST (Processor, PreparesAgainWhenTheMainBusTurnsMono)
     ASSERT_TRUE (p.setBusesLayout (makeLayout (CS::mono(), CS::mono(), CS::disabled())));
     p.prepareToPlay (48000.0, 512);
     EXPECT_EQ (p.mainChannelCount.load(), 1);
-    EXPECT_EQ (p.engine.processedChannels, 1);
-    EXPECT_EQ (p.engine.outputChannels, 1);
+    EXPECT_EQ (engineOf (p).processedChannels, 1);
+    EXPECT_EQ (engineOf (p).outputChannels, 1);
 }
 
 TEST (Processor, StateAHoldsItsPropertiesInOrderWithTheirTypes)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "processor/PluginProcessor.h"
+#include "support/EngineTestAccess.h"
 
 /** A processor with a chosen layout, prepared at a chosen rate and block size, and the ways the
     tests change it: parameters by identifier in their own units (through the host path, so the
@@ -92,7 +93,8 @@ struct ProcessorFixture
         processor->processBlock (buffer, midi);
     }
 
-    CompressorEngine& engine() { return processor->engine; }
+    /** The engine's internals, for tests that set up or inspect its state. */
+    EngineCore& engine() { return EngineTestAccess::internals (processor->engine); }
 
     Setup setup;
     std::unique_ptr<QorWrenAudioProcessor> processor;
