@@ -175,6 +175,14 @@ TEST (Listeners, ChannelSettingsWaitForTwoChannelsAndFollowThePreparedLayout)
     EXPECT_TRUE (e.balanceRamp.restartRequested.load());
     EXPECT_EQ (e.processingMode.load(), midSide);
 
+    // Blocks past the switch-on fade run the balance ramp, so its exponents and key weights leave unity.
+    auto block = f.makeBuffer (512);
+    for (int i = 0; i < 4; ++i)
+        f.process (block);
+    ASSERT_NE (e.balanceRamp.current, 0.0f);
+    ASSERT_NE (e.balanceExponents, (std::array<float, 2> { 1.0f, 1.0f }));
+    ASSERT_NE (e.keyWeights, (std::array<float, 2> { 1.0f, 1.0f }));
+
     // Back to mono: nothing of the stereo settings lingers.
     f.setup.mainChannels = 1;
     f.applyLayout();
@@ -183,8 +191,11 @@ TEST (Listeners, ChannelSettingsWaitForTwoChannelsAndFollowThePreparedLayout)
     EXPECT_EQ (e.midSideOn.load(), 0);
     EXPECT_FALSE (e.channelsLinked.load());
     EXPECT_EQ (e.processingMode.load(), leftRight);
-    EXPECT_EQ (e.balanceExponents[0], 1.0f);
-    EXPECT_EQ (e.keyWeights[0], 1.0f);
+    EXPECT_FLOAT_EQ (e.balanceRamp.target.load(), 0.0f);
+    EXPECT_EQ (e.balanceRamp.current, 0.0f);
+    EXPECT_FALSE (e.balanceRamp.active);
+    EXPECT_EQ (e.balanceExponents, (std::array<float, 2> { 1.0f, 1.0f }));
+    EXPECT_EQ (e.keyWeights, (std::array<float, 2> { 1.0f, 1.0f }));
 }
 
 TEST (Listeners, TheLookAheadSwitchReportsTheDelayAsLatency)
