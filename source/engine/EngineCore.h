@@ -7,17 +7,13 @@
 #include <atomic>
 #include <vector>
 
+#include "engine/CurveThresholdRamp.h"
 #include "engine/LookAhead.h"
 #include "engine/MeterFeed.h"
 #include "engine/ParameterRamp.h"
 #include "engine/ProcessingMode.h"
 #include "engine/SideChainBiquad.h"
 #include "engine/TransferCurve.h"
-
-namespace routines
-{
-    struct CurveSteps;
-}
 
 /*  The compressor engine's state and routines: every setting the listeners hand over, the ramps,
     the side-chain filters, the detection state, the look-ahead delay and the meter points, and the
@@ -451,4 +447,7 @@ public:
         filter is on, times the current detector gain, so that the detector finds the real key
         when processing resumes; indices move on, the gain ring and the segment queues stand still. */
     void delayInactive (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key) noexcept;
+
+    /** The threshold ramp's steps of dspCurve; audio thread. */
+    CurveThresholdRamp curveThresholdRamp;
 };

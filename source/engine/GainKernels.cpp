@@ -3,20 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-// The first loop of staticGainsOf is written for the vectoriser; it is asked for at every
-// optimisation level that runs it, so that the tests' builds check the code the release build
-// runs. Where the processor has AVX2 (without FMA: every product and sum stays a single rounding,
-// as in the scalar form) the loop also runs eight lanes wide.
-#if defined(__GNUC__) && ! defined(__clang__)
-# define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
-#else
-# define QORWREN_VECTORISE
-#endif
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-# define QORWREN_AVX2_CLONE 1
-#endif
-
+// The first loop of staticGainsOf is written for the vectoriser (QORWREN_VECTORISE), and runs
+// eight lanes wide where the processor has AVX2 (QORWREN_AVX2_CLONE).
 namespace routines
 {
     namespace
@@ -109,22 +97,6 @@ namespace routines
         }
 #endif
 
-        QORWREN_VECTORISE void rampThresholdStepsWide (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
-        {
-            curve.rampThresholdSteps (thresholds, std::min (count, CurveSteps::length), steps);
-        }
-
-#if QORWREN_AVX2_CLONE
-        __attribute__ ((target ("avx2"))) QORWREN_VECTORISE void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
-        {
-            curve.rampThresholdSteps (thresholds, std::min (count, CurveSteps::length), steps);
-        }
-#else
-        void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
-        {
-            rampThresholdStepsWide (curve, thresholds, count, steps);
-        }
-#endif
     } // namespace detail
 
     namespace detail
@@ -178,13 +150,5 @@ namespace routines
             detail::staticGainsRampedAvx2 (curve, steps, levels, gains, count);
         else
             detail::staticGainsRampedWide (curve, steps, levels, gains, count);
-    }
-
-    void rampThresholdSteps (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept
-    {
-        if (detail::hasAvx2)
-            detail::rampThresholdStepsAvx2 (curve, thresholds, count, steps);
-        else
-            detail::rampThresholdStepsWide (curve, thresholds, count, steps);
     }
 } // namespace routines

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CurveSteps.h"
 #include "engine/TransferCurve.h"
 
 #include <atomic>
@@ -18,6 +19,28 @@
 # define QORWREN_FLATTEN __attribute__ ((flatten))
 #else
 # define QORWREN_FLATTEN
+#endif
+
+// Inlined into its callers, so that a loop of these steps is compiled with the callers'
+// instruction set and vectoriser settings (the kernels' baseline and AVX2 forms).
+#if defined(__GNUC__)
+# define QORWREN_ALWAYS_INLINE __attribute__ ((always_inline)) inline
+#else
+# define QORWREN_ALWAYS_INLINE inline
+#endif
+
+// The kernels' loops are written for the vectoriser; it is asked for at every optimisation level
+// that runs them, so that the tests' builds check the code the release build runs.
+#if defined(__GNUC__) && ! defined(__clang__)
+# define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+# define QORWREN_VECTORISE
+#endif
+
+// Where the processor has AVX2 (without FMA: every product and sum stays a single rounding, as in
+// the scalar form) a kernel also runs eight lanes wide: a second copy of it compiled for AVX2.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+# define QORWREN_AVX2_CLONE 1
 #endif
 
 // The curve and the follower as the block routines run them: the same results, bit for bit, as
@@ -232,7 +255,7 @@ namespace routines
         alternate at random from one sample to the next, and a branch on them would be
         mispredicted often. `usedLanes`: the lanes (as bits) whose clamp matters. */
         template <bool gainFollower>
-        static QORWREN_CURVE_INLINE __m128 stepInLanes (__m128 input, __m128 state, __m128i& hold, const LaneSettings& k, int usedLanes) noexcept
+        static QORWREN_ALWAYS_INLINE __m128 stepInLanes (__m128 input, __m128 state, __m128i& hold, const LaneSettings& k, int usedLanes) noexcept
         {
             const __m128i zero = _mm_setzero_si128();
             const __m128 hundred = _mm_set1_ps (100.0f);
@@ -447,57 +470,6 @@ namespace routines
         int folded;
     };
 
-    /** The terms getGain reads, sample by sample over a batch while the threshold ramps: each as the
-    sample's ramp step left it. */
-    struct CurveSteps
-    {
-        static constexpr int length = 64;
-        static_assert (length <= TransferCurve::thresholdRunLength, "a batch's threshold steps are one run of the curve's");
-
-        float kneeLow[length], kneeHigh[length], slopeHi[length], slopeLo[length], offset[length], slope[length];
-        int folded[length];
-        float kneeA[length], kneeB[length], kneeC[length], lineSlope[length], intercept[length];
-        int count = 0;
-
-        /** Sample j's terms as they are in the curve now. */
-        void record (const TransferCurve& c, int j) noexcept
-        {
-            kneeLow[j] = c.kneeLowLevel;
-            kneeHigh[j] = c.kneeHighLevel;
-            slopeHi[j] = c.lineLogSlopeHi;
-            slopeLo[j] = c.lineLogSlopeLo;
-            offset[j] = c.lineLogOffset;
-            slope[j] = c.lineLogSlope;
-            folded[j] = c.lineFolded ? 1 : 0;
-            kneeA[j] = c.kneeA;
-            kneeB[j] = c.kneeB;
-            kneeC[j] = c.kneeC;
-            lineSlope[j] = c.slope;
-            intercept[j] = c.intercept;
-        }
-
-        /** Sample j's terms back in the curve, for getGain itself. */
-        void install (TransferCurve& c, int j) const noexcept
-        {
-            c.kneeLowLevel = kneeLow[j];
-            c.kneeHighLevel = kneeHigh[j];
-            c.lineLogSlopeHi = slopeHi[j];
-            c.lineLogSlopeLo = slopeLo[j];
-            c.lineLogOffset = offset[j];
-            c.lineLogSlope = slope[j];
-            c.lineFolded = folded[j] != 0;
-            c.kneeA = kneeA[j];
-            c.kneeB = kneeB[j];
-            c.kneeC = kneeC[j];
-            c.slope = lineSlope[j];
-            c.intercept = intercept[j];
-        }
-    };
-
-    /** curve.rampThresholdSteps (thresholds, count, steps): the terms of `count` threshold steps
-    recorded from index 0 (count at most CurveSteps::length), vectorised. */
-    void rampThresholdSteps (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
-
     /** staticGains with the terms of each level's own sample (`steps`, count at most steps.count):
     getGain as the curve was at that sample. The curve's terms are those of the last step again
     when it returns. */
@@ -517,8 +489,6 @@ namespace routines
         void staticGainsAvx2 (const TransferCurve& curve, const float* levels, float* gains, int count) noexcept;
         void staticGainsRampedWide (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
         void staticGainsRampedAvx2 (TransferCurve& curve, const CurveSteps& steps, const float* levels, float* gains, int count) noexcept;
-        void rampThresholdStepsWide (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
-        void rampThresholdStepsAvx2 (TransferCurve& curve, const float* thresholds, int count, CurveSteps& steps) noexcept;
 
         /** Every AVX2 kernel (these and the look-ahead ring's lowering) runs while set: set when the
         library loads where the processor has AVX2. The tests clear it between blocks to run the

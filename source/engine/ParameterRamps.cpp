@@ -1,5 +1,4 @@
 #include "engine/EngineCore.h"
-#include "engine/GainKernels.h"
 
 #include <cmath>
 
@@ -95,38 +94,6 @@ void EngineCore::startParameterRamps (const float& blockSize) noexcept
         rebuildSideChainFilters();
 }
 
-namespace
-{
-/** The curve's powers for the ramp's present and coming steps, computed together. Kept out of
-    the per-sample step, which then needs no room for the run on its stack. */
-#if defined(__GNUC__)
-    __attribute__ ((noinline))
-#endif
-    void prepareThresholdRun (const ParameterRamp& ramp, TransferCurve& curve) noexcept
-    {
-        float coming[TransferCurve::thresholdRunLength];
-        coming[0] = ramp.current;
-        const int count = ramp.active ? ramp.upcomingValues (coming + 1, TransferCurve::thresholdRunLength - 1) : 0;
-        curve.prepareThresholdRun (coming, 1 + count);
-    }
-
-    /** One sample of the threshold run, up to the curve's step: the threshold it gives, with the
-    powers of the coming steps prepared where the curve wants them. */
-    inline float advanceThreshold (ParameterRamp& ramp, TransferCurve& curve) noexcept
-    {
-        ramp.advance (ramp.active);
-
-        // By value: the curve's steps then start from the register, not from a reload of the
-        // value just stored (which the compiler would widen into a load the store cannot feed).
-        const float threshold = ramp.current;
-
-        if (curve.wantsThresholdRun())
-            prepareThresholdRun (ramp, curve);
-
-        return threshold;
-    }
-} // namespace
-
 void EngineCore::advanceParameterRamps() noexcept
 {
     if (transitionRunning)
@@ -188,7 +155,7 @@ void EngineCore::advanceParameterRamps() noexcept
     }
 
     if (thresholdRamp.active)
-        dspCurve.rampThreshold (advanceThreshold (thresholdRamp, dspCurve));
+        curveThresholdRamp.step (thresholdRamp, dspCurve);
 
     if (lookAheadRampActive)
     {
@@ -215,12 +182,7 @@ int EngineCore::advanceThresholdRampAlone (routines::CurveSteps& steps, int coun
 {
     // A setting stored during the run is taken over from the next batch on, as if stored after
     // this one: the ramp's values first, then each step's curve terms, lane by lane.
-    if (count <= 0 || ! thresholdRamp.active || ! dspCurve.takesThresholdSteps())
-        return 0;
-
-    float thresholds[routines::CurveSteps::length];
-    const int taken = thresholdRamp.advanceRun (thresholds, std::min (count, routines::CurveSteps::length));
-    routines::rampThresholdSteps (dspCurve, thresholds, taken, steps);
+    const int taken = curveThresholdRamp.takeSteps (thresholdRamp, dspCurve, steps, count);
 
     // The only ramp: the run is over where it lands.
     if (! thresholdRamp.active)

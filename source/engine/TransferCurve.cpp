@@ -44,79 +44,15 @@ void TransferCurve::deriveFromSettings() noexcept
     updateRatio();
     kneeWidth = kneeScale * knee.load (std::memory_order_relaxed);
     updateThresholdAndKnee();
-
-    // After the infinite ratio was replaced by 1, the next step derives the terms of that ratio.
-    if (! ratioReplaced)
-    {
-        updateRampTerms();
-        rampTermsCurrent = true;
-    }
-}
-
-void TransferCurve::updateRampTerms() noexcept
-{
-    // The products of updateThresholdAndKnee and updateKneeCoefficients that leave the threshold
-    // out, in their order of evaluation there.
-    const float m = ratioTerm;
-    const float w = kneeWidth;
-    auto& k = rampTerms;
-
-    k.hardKnee = w < 0.001f;
-    k.ratioTerm = m;
-    k.slope = slope;
-    k.kneeWidth = w;
-    k.kneeHalfWidth = w * 0.25f * m;
-    k.kneeEndOutOffset = invRatio * k.kneeHalfWidth;
-    k.vertexNOffset = (2.0f - m) * (w * 0.25f);
-    k.vertexYOffset = (1.0f - m) * (w * 0.25f);
-    k.kneeA = -1.0f / w;
-    k.oneMinusSlope = 1.0 - (double) slope;
-    k.lineSlopeFinite = std::isfinite (lineLogSlope) && std::isfinite (lineLogSlopeLo);
-    thresholdRun.next = thresholdRun.count = 0;
-}
-
-// Written for the vectoriser (as the static gains of the routines are): the run's powers are
-// independent of each other.
-#if defined(__GNUC__) && ! defined(__clang__)
-# define QORWREN_VECTORISE __attribute__ ((optimize ("tree-vectorize", "vect-cost-model=dynamic")))
-#else
-# define QORWREN_VECTORISE
-#endif
-
-QORWREN_VECTORISE void TransferCurve::prepareThresholdRun (const float* thresholds, int count) noexcept
-{
-    if (! wantsThresholdRun())
-        return;
-
-    auto& run = thresholdRun;
-    count = std::clamp (count, 0, thresholdRunLength);
-
-    for (int i = 0; i < count; ++i)
-        run.thresholdBits[i] = bitsOf (thresholds[i]);
-
-    if (rampTerms.hardKnee)
-        thresholdLevelsOf<true> (rampTerms, thresholds, count, run.lineLogOffset, run.kneeLowLevel, run.kneeHighLevel);
-    else
-        thresholdLevelsOf<false> (rampTerms, thresholds, count, run.lineLogOffset, run.kneeLowLevel, run.kneeHighLevel);
-    run.next = 0;
-    run.count = count;
-}
-
-void TransferCurve::deriveThresholdTermsAlone (float t, float& offset, float& lowLevel, float& highLevel) noexcept
-{
-    // Not the step the run was prepared for (a restart): a new run is due.
-    const auto& k = rampTerms;
-    thresholdRun.next = thresholdRun.count = 0;
-    offset = k.lineLogOffsetOf (t);
-    lowLevel = fromNormalisedLevel (k.kneeStartOf (t));
-    highLevel = k.hardKnee ? lowLevel : fromNormalisedLevel (k.kneeEndOf (t));
+    fieldsOfSettings = ! ratioReplaced;
 }
 
 void TransferCurve::updateRatio() noexcept
 {
     const float r = ratio.load (std::memory_order_relaxed);
     const bool limiting = std::fabs (r) > 999.0f;
-    rampTermsCurrent = false;
+    ++derivations;
+    fieldsOfSettings = false;
 
     hardKneeThreshold = threshold.load (std::memory_order_relaxed);
     invRatio = limiting ? 0.0f : 1.0f / r;
@@ -129,7 +65,8 @@ void TransferCurve::updateThresholdAndKnee() noexcept
 {
     // An infinite ratio is replaced by 1; the terms of updateRatio stay as computed. Only the
     // infinity itself is replaced, never a ratio that another thread stored meanwhile.
-    rampTermsCurrent = false;
+    ++derivations;
+    fieldsOfSettings = false;
     ratioReplaced = false;
 
     if (float r = ratio.load (std::memory_order_relaxed); std::isinf (r))
@@ -191,10 +128,9 @@ void TransferCurve::updateLineFold() noexcept
 {
     // In double, so that rounding these terms does not bias every gain above the knee.
     const double logSlope = (double) slope - 1.0;
-    const double logOffset = -rampOctavesPerUnit * ((1.0 - (double) slope) - (double) intercept);
 
     lineLogSlope = (float) logSlope;
-    lineLogOffset = (float) logOffset;
+    lineLogOffset = lineLogOffsetOf (1.0 - (double) slope, intercept);
 
     // The upper 15 significant bits: times an exponent of at most 8 bits it stays exact.
     std::uint32_t bits;

@@ -5,6 +5,7 @@
 
 #include "engine/EngineCore.h"
 #include "engine/GainKernels.h"
+#include "support/CurveStepsExpect.h"
 
 namespace
 {
@@ -510,18 +511,7 @@ TEST (ThresholdRun, TakesTheSampleBySampleStepsBitForBitThroughALandingAndASetti
             for (int j = 0; j < lengths[batch]; ++j)
             {
                 SCOPED_TRACE (testing::Message() << "knee " << knee << ", batch " << batch << ", sample " << j);
-                EXPECT_EQ (steps[0].kneeLow[j], steps[1].kneeLow[j]);
-                EXPECT_EQ (steps[0].kneeHigh[j], steps[1].kneeHigh[j]);
-                EXPECT_EQ (steps[0].slopeHi[j], steps[1].slopeHi[j]);
-                EXPECT_EQ (steps[0].slopeLo[j], steps[1].slopeLo[j]);
-                EXPECT_EQ (steps[0].offset[j], steps[1].offset[j]);
-                EXPECT_EQ (steps[0].slope[j], steps[1].slope[j]);
-                EXPECT_EQ (steps[0].folded[j], steps[1].folded[j]);
-                EXPECT_EQ (steps[0].kneeA[j], steps[1].kneeA[j]);
-                EXPECT_EQ (steps[0].kneeB[j], steps[1].kneeB[j]);
-                EXPECT_EQ (steps[0].kneeC[j], steps[1].kneeC[j]);
-                EXPECT_EQ (steps[0].lineSlope[j], steps[1].lineSlope[j]);
-                EXPECT_EQ (steps[0].intercept[j], steps[1].intercept[j]);
+                expectSameStep (steps[1], steps[0], j);
             }
         }
 

@@ -164,7 +164,8 @@ TEST (RoutineKernels, RampedStaticGainsAreTheGainsOfEachStepsCurveBitForBit)
             for (int j = 0; j < count; ++j, ++step)
             {
                 const float t = 0.0005f + std::fabs (0.8f - 0.004f * (float) (step % 400));
-                curve.rampThreshold (t);
+                curve.setThreshold (t);
+                curve.applyPendingSettings();
                 steps.record (curve, j);
                 expected[j] = curve.getGain (levels[start + (size_t) j]);
             }

@@ -10,7 +10,6 @@
 #include <ostream>
 #include <random>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace
@@ -269,94 +268,6 @@ namespace
         configure (atOnce, -30.0f, -10.0f, 1.92f);
 
         expectSameGains (stepwise, atOnce);
-    }
-
-    TEST (TransferCurve, RampedThresholdGivesTheCurveOfThatThreshold)
-    {
-        TransferCurve ramped;
-        configure (ramped, -6.0f, 4.0f, 1.92f);
-
-        // A ratio stored during the ramp is taken over with its own knee width, not mixed with the old one.
-        ramped.setRatio (-10.0f);
-
-        for (float dB = -6.0f; dB >= -40.0f; dB -= 0.25f)
-            ramped.rampThreshold (normalisedThreshold (dB));
-
-        TransferCurve expected;
-        configure (expected, -40.0f, -10.0f, 1.92f);
-
-        expectSameGains (ramped, expected);
-    }
-
-    // The threshold ramp derives only the threshold's terms, its powers in runs ahead; every field
-    // must still be the one a full derivation gives for the same settings, step by step, including
-    // the infinite ratio that the first step replaces by 1 (the next step then derives ratio 1) and
-    // thresholds below 0.001.
-    TEST (TransferCurve, EachRampStepDerivesTheFieldsOfAFullUpdate)
-    {
-        const auto fieldsOf = [] (const TransferCurve& c)
-        {
-            return std::vector<float> { c.kneeWidth, c.vertexN, c.vertexY, c.hardKneeThreshold,
-                                        c.kneeStartIn, c.kneeStartOut, c.kneeEndIn, c.kneeEndOut,
-                                        c.kneeLowLevel, c.kneeHighLevel, c.invRatio, c.ratioTerm,
-                                        c.kneeA, c.kneeB, c.kneeC, c.kneeScale,
-                                        c.slope, c.intercept, c.lineLogSlope, c.lineLogSlopeHi,
-                                        c.lineLogSlopeLo, c.lineLogOffset, c.lineFolded ? 1.0f : 0.0f, c.ratio.load() };
-        };
-
-        const float infinity = std::numeric_limits<float>::infinity();
-
-        for (const float ratio : { 4.0f, 1.0f, 10000.0f, -10.0f, -0.1f, infinity })
-            for (const float knee : { 0.0f, 0.0009f, 0.5f, 1.92f })
-                for (const auto& [fromDb, toDb] : { std::pair { -6.0f, -40.0f }, std::pair { -90.0f, -96.5f }, std::pair { -96.5f, -60.0f }, std::pair { -20.0f, 900.0f } })
-                {
-                    SCOPED_TRACE (::testing::Message() << "ratio " << ratio << ", knee " << knee << ", " << fromDb << " to " << toDb << " dB");
-                    TransferCurve ramped, full;
-                    configure (ramped, fromDb, ratio, knee);
-                    configure (full, fromDb, ratio, knee);
-
-                    const int steps = 97;
-                    const float from = normalisedThreshold (fromDb), to = normalisedThreshold (toDb);
-
-                    const auto thresholdAt = [&] (int i)
-                    { return from + (to - from) * (float) i / (float) steps; };
-
-                    for (int i = 1; i <= steps; ++i)
-                    {
-                        const float t = thresholdAt (i);
-
-                        // Runs of the coming thresholds, long and short, some with a step the ramp
-                        // does not take (as after a restart).
-                        if (ramped.wantsThresholdRun())
-                        {
-                            float coming[TransferCurve::thresholdRunLength];
-                            const int count = std::min (steps - i + 1, i % 3 == 0 ? 10 : TransferCurve::thresholdRunLength);
-
-                            for (int k = 0; k < count; ++k)
-                                coming[k] = thresholdAt (i + k);
-
-                            if (i % 2 == 0 && count > 4)
-                                coming[4] += 0.01f;
-
-                            ramped.prepareThresholdRun (coming, count);
-                        }
-
-                        ramped.rampThreshold (t);
-
-                        full.setThreshold (t);
-                        full.applyPendingSettings();
-
-                        const auto expected = fieldsOf (full), actual = fieldsOf (ramped);
-
-                        for (size_t f = 0; f < expected.size(); ++f)
-                        {
-                            if (std::isnan (expected[f]) && std::isnan (actual[f]))
-                                continue;
-
-                            ASSERT_EQ (actual[f], expected[f]) << "field " << f << " at step " << i;
-                        }
-                    }
-                }
     }
 
     TEST (TransferCurve, NaNSettingsAreRefused)
